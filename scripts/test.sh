@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: logic tests, the program's own
+# windows under a private X server and session bus, and the page scripts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$(nproc)"
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 180

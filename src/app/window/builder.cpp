@@ -1,0 +1,111 @@
+#include "app/window/builder.h"
+
+#include "app/window/state_files.h"
+#include "app/window/visibility.h"
+#include "app/window/window_settings.h"
+#include "shell/files.h"
+#include "shell/log.h"
+#include "shell/monitors.h"
+
+namespace vyre::window {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::optional<Url> read_last_url(const fs::path& data_dir) {
+    auto text = shell::read_text_file(data_dir / kLastUrlFile);
+    if (!text) {
+        log("Could not read the last URL: " + text.error());
+        return std::nullopt;
+    }
+    if (!*text) return std::nullopt;
+    return parse_last_url(**text);
+}
+
+std::optional<shell::Rgb> read_title_bar_color(const fs::path& data_dir) {
+    auto text = shell::read_text_file(data_dir / kTitleBarColorFile);
+    if (!text || !*text) return std::nullopt;
+    return parse_title_bar_color(**text);
+}
+
+std::optional<WorkArea> primary_work_area() {
+    auto monitor = shell::primary_monitor();
+    if (!monitor) return std::nullopt;
+    // GDK reports logical pixels; the rule is written for physical ones.
+    return WorkArea{monitor->work_area.width * monitor->scale, monitor->work_area.height * monitor->scale,
+                    monitor->scale};
+}
+
+}  // namespace
+
+std::string local_page_path(std::string_view url) {
+    return replace_all(replace_all(replace_all(std::string(url), "%", "%25"), "#", "%23"), "?", "%3F");
+}
+
+Result<shell::Window*> build_configured_window(shell::App& app, const config::VyreConfig& config,
+                                               const MultiWindowState& state, std::string_view label) {
+    const config::WindowConfig* first = config.first_window();
+    if (!first) return fail(kNoWindowsError);
+    WindowRequest request;
+    if (first->url_type == "web")
+        request.start_url = first->url;
+    else if (first->url_type == "local")
+        request.start_url = local_page_path(first->url);
+    else
+        return fail("url_type must be 'web' or 'local', got '" + first->url_type + "'");
+    request.label = std::string(label);
+    request.visible = false;
+    return build_webview_window(app, config, state, std::move(request));
+}
+
+Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreConfig& config,
+                                            const MultiWindowState& state, WindowRequest request) {
+    // Data folder.
+    const std::string& product = state.shell_config.product_name;
+    std::string folder = config.apply_shell_identity ? state.shell_config.identifier
+                                                     : (product.empty() ? std::string("vyre") : product);
+    fs::path data_dir = shell::user_data_dir() / folder;
+    if (auto made = shell::ensure_dir(data_dir); !made) return fail(made.error());
+
+    const config::WindowConfig* first = config.first_window();
+    if (!first) return fail(kNoWindowsError);
+    const config::WindowConfig& w = *first;
+
+    // The main window reopens where the user left it.
+    if (request.label == kMainWindowLabel && config::should_restore_last_url(w)) {
+        if (auto last = read_last_url(app.data_dir())) request.start_url = last->text();
+    }
+
+    BuildEnv env;
+    env.primary_work_area = primary_work_area();
+    if (uses_saved_title_bar_color(w, request.label)) env.saved_title_bar_color = read_title_bar_color(app.data_dir());
+    env.extensions_active = false;  // no extension host on this build yet
+
+    shell::WindowSettings settings = window_settings(config, request, env);
+    bool tabbing = !request.features && config.multi_window && !w.popover;
+    if (request.features) {
+        settings.on_title_changed = [](shell::Window& win, const std::string& title) {
+            if (title.find_first_not_of(" \t\n\r\f\v") != std::string::npos) win.set_title(title);
+        };
+    } else {
+        settings.on_title_changed = [tabbing](shell::Window& win, const std::string& title) {
+            // Without window tabs the title still tells the windows apart.
+            if (tabbing && title.find_first_not_of(" \t\n\r\f\v") != std::string::npos) win.set_title(title);
+        };
+    }
+
+    auto built = app.create_window(std::move(settings));
+    if (!built) return built;
+    shell::Window* window = *built;
+
+    if (request.visible) apply_initial_fullscreen(*window);
+    return window;
+}
+
+}  // namespace vyre::window

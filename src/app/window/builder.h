@@ -1,0 +1,24 @@
+// Builds every window of the application from the first window configuration.
+#pragma once
+
+#include <string_view>
+
+#include "app/window/window_request.h"
+#include "lib/app_state.h"
+#include "shell/app.h"
+
+namespace vyre::window {
+
+inline constexpr const char* kNoWindowsError = "vyre.json must define at least one window configuration";
+
+// An app window on the configured start address, built hidden.
+Result<shell::Window*> build_configured_window(shell::App& app, const config::VyreConfig& config,
+                                               const MultiWindowState& state, std::string_view label);
+
+Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreConfig& config,
+                                            const MultiWindowState& state, WindowRequest request);
+
+// "%" then "#" then "?" escaped: a local-site page path from a configured url.
+std::string local_page_path(std::string_view url);
+
+}  // namespace vyre::window

@@ -1,0 +1,53 @@
+// Which page scripts a window gets, in which order and in which frames.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/config/config.h"
+#include "shell/window.h"
+
+namespace vyre::window {
+
+enum class PageScript {
+    PageConfig,
+    LinkPolicy,
+    OAuth,
+    FrameLinks,
+    NativeHandle,
+    InjectStyle,
+    Find,
+    Toast,
+    FullscreenPolyfill,
+    Event,
+    PageStyle,
+    Theme,
+    TitleBarColor,
+    Passkeys,
+    LegacyApiAliasPlain,
+    LegacyApiAliasLocal,
+    UserScript,
+};
+
+struct PlannedScript {
+    PageScript script;
+    shell::Frames frames;
+    bool operator==(const PlannedScript&) const = default;
+};
+
+// The name of the shell's own global API object; pages never get it, but a
+// user script that names it gets the native handle under that name.
+inline constexpr std::string_view kShellGlobalApiName = "__VYRE_SHELL__";
+
+std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& window,
+                                             const std::optional<std::string>& user_script);
+
+std::string_view script_name(PageScript script);
+
+// The source text of a planned script (the page object and the user's
+// script are the builder's; they come in as arguments).
+std::string script_source(PageScript script, std::string_view page_config, std::string_view user_script);
+
+}  // namespace vyre::window

@@ -1,0 +1,64 @@
+#include "app/window/window_settings.h"
+
+#include "app/window/script_plan.h"
+#include "shell/url.h"
+
+namespace vyre::window {
+
+std::string page_config_script(const config::WindowConfig& w, bool extensions_active, bool popup) {
+    nlohmann::json object = w.serialize();
+    if (!extensions_active) object["site_styles"] = true;
+    if (popup) object["page_popup"] = true;
+    std::string text;
+    try {
+        text = object.dump();
+    } catch (const nlohmann::json::exception&) {
+        text = "{}";
+    }
+    return "window.vyreConfig = " + text;
+}
+
+bool uses_saved_title_bar_color(const config::WindowConfig& w, const std::string& label) {
+    return w.transparent_title_bar && !w.hide_title_bar && label == "vyre";
+}
+
+shell::TitleBarStyle title_bar_style(const config::WindowConfig& w) {
+    if (w.hide_title_bar) return {true, true, false};
+    if (w.transparent_title_bar) return {true, false, true};
+    return {false, true, false};
+}
+
+shell::WindowSettings window_settings(const config::VyreConfig& config, const WindowRequest& request,
+                                      const BuildEnv& env) {
+    const config::WindowConfig& w = config.windows.front();
+    bool main_popover = request.label == "vyre" && w.popover;
+
+    shell::WindowSettings s;
+    s.label = request.label;
+    s.start_url = request.start_url;
+    s.title = w.title.value_or("");
+    s.visible = request.visible;
+    s.resizable = w.resizable;
+    s.maximized = w.maximize && !main_popover;
+    if (const std::string& ua = config.user_agent.current(); !ua.empty()) s.user_agent = ua;
+    s.inner_size = fit_inner_size(w, env.primary_work_area);
+    s.min_inner_size = minimum_inner_size(w);
+    s.always_on_top = w.always_on_top;
+    s.incognito = w.incognito;
+    s.dark_theme = w.dark_mode;
+    s.title_bar = title_bar_style(w);
+    if (uses_saved_title_bar_color(w, request.label)) s.background_color = env.saved_title_bar_color;
+    if (!config.proxy_url.empty() && Url::parse(config.proxy_url)) s.proxy_url = config.proxy_url;
+    s.focused = request.features.has_value();
+    s.back_forward_gestures = true;
+
+    std::string page_config = page_config_script(w, env.extensions_active, request.features.has_value());
+    std::string user_script = config.user_script.value_or("");
+    for (const PlannedScript& planned : plan_page_scripts(w, config.user_script))
+        s.scripts.push_back({script_source(planned.script, page_config, user_script), planned.frames});
+
+    if (w.enable_wasm) s.browser_args = {"--enable-features=SharedArrayBuffer", "--enable-unsafe-webgpu"};
+    return s;
+}
+
+}  // namespace vyre::window

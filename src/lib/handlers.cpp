@@ -1,0 +1,90 @@
+#include "lib/handlers.h"
+
+#include "app/recovery/crash_reload.h"
+#include "app/window/page_address.h"
+#include "app/window/visibility.h"
+#include "lib/windows.h"
+#include "shell/main_thread.h"
+
+namespace vyre {
+
+using shell::App;
+using shell::Window;
+using namespace std::chrono_literals;
+
+void Handlers::web_process_terminated(Window& window) const {
+    if (recovery::allow_crash_reload()) window.reload();
+}
+
+void Handlers::show_main_window_once(App& app) const {
+    if (startup->initial_show_claimed.exchange(true)) return;
+    Window* main = app.window(kMainWindowLabel);
+    if (!main) return;
+    if (flags.popover_mode) prepare_popover_show(app);
+    main->show();
+    window::apply_initial_fullscreen(*main);
+}
+
+void Handlers::schedule_deferred_first_show(App& app) const {
+    Handlers self = *this;
+    shell::run_after(3s, [self, &app] { self.show_main_window_once(app); });
+}
+
+void Handlers::page_load(Window& window, shell::PageLoad kind, const std::string& url) const {
+    if (kind != shell::PageLoad::Finished) return;
+    if (url.starts_with("about:")) return;
+    if (window.label() == kMainWindowLabel) {
+        if (flags.start_hidden) return;
+        show_main_window_once(window.app());
+    } else if (window.label().starts_with("vyre-")) {
+        window::show_and_focus_window(window);
+    }
+}
+
+void Handlers::second_instance(App& app) const {
+    if (flags.new_window_enabled) {
+        open_new_window(app);
+        return;
+    }
+    Window* main = app.window(kMainWindowLabel);
+    if (!main) return;
+    startup->initial_show_claimed.store(true, std::memory_order_release);
+    if (flags.popover_mode && !window::is_main_window_visible(app)) prepare_popover_show(app);
+    main->unminimize();
+    main->show();
+    window::apply_initial_fullscreen(*main);
+    main->focus();
+}
+
+void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
+    using Kind = shell::WindowEvent::Kind;
+    bool is_main = window.label() == kMainWindowLabel;
+    if (event.kind == Kind::CloseRequested) {
+        if (flags.restore_flag && is_main) window::save_last_url(window.app());
+        if (flags.close_hides && is_main) {
+            startup->initial_show_claimed.store(true);
+            event.prevent_close = true;
+            close_hide(window, flags.popover_mode);
+        }
+    }
+}
+
+void Handlers::run_event(App& app, shell::RunEvent event) const {
+    switch (event) {
+        case shell::RunEvent::Exit:
+            if (flags.restore_flag) window::save_last_url(app);
+            break;
+        case shell::RunEvent::Reopen:
+            if (window::any_window_visible(app)) break;
+            if (Window* main = app.window(kMainWindowLabel)) {
+                startup->initial_show_claimed.store(true);
+                if (flags.popover_mode) prepare_popover_show(app);
+                main->show();
+                window::apply_initial_fullscreen(*main);
+                main->focus();
+            }
+            break;
+    }
+}
+
+}  // namespace vyre

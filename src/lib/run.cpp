@@ -1,0 +1,65 @@
+#include "lib/run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/window/builder.h"
+#include "lib/context_thread.h"
+#include "lib/embedded.h"
+#include "lib/flags.h"
+#include "lib/handlers.h"
+#include "lib/setup.h"
+#include "shell/log.h"
+#include "shell/plugins.h"
+
+namespace vyre {
+namespace {
+
+constexpr int kFatalStatus = 101;
+
+int fatal(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return kFatalStatus;
+}
+
+}  // namespace
+
+int run_app() {
+    auto config = config::parse_vyre_config(embedded::app_config());
+    if (!config) return fatal("Failed to parse vyre config: " + config.error());
+    // Everything after this reads the first window configuration.
+    if (config->windows.empty()) return fatal(window::kNoWindowsError);
+
+    auto shell_config = shell::parse_shell_config(embedded::shell_config());
+    if (!shell_config) return fatal("Failed to parse the shell configuration: " + shell_config.error());
+
+    auto context = build_context_on_thread(*shell_config);
+    if (!context) return fatal(context.error());
+
+    Handlers handlers{startup_flags(*config), std::make_shared<Startup>()};
+    const config::WindowConfig& first = config->windows.front();
+
+    shell::AppBuilder builder;
+    builder.on_web_process_terminated([handlers](shell::Window& w) { handlers.web_process_terminated(w); });
+    builder.plugin(std::make_unique<shell::WindowStatePlugin>(window_state_flags(first), window_state_filter));
+    builder.plugin(std::make_unique<shell::NotificationPlugin>());
+    builder.plugin(std::make_unique<shell::OpenerPlugin>());
+    if (!config->multi_instance)
+        builder.plugin(std::make_unique<shell::SingleInstancePlugin>(
+            [handlers](shell::App& app) { handlers.second_instance(app); }));
+    builder.on_page_load([handlers](shell::Window& w, shell::PageLoad kind, const std::string& url) {
+        handlers.page_load(w, kind, url);
+    });
+    SetupInputs inputs{*shell_config, *config, handlers};
+    builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
+    builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });
+
+    auto app = builder.build(std::move(*context));
+    if (!app) {
+        log("Failed to build the application: " + app.error());
+        return 1;
+    }
+    return (*app)->run([handlers](shell::App& a, shell::RunEvent e) { handlers.run_event(a, e); });
+}
+
+}  // namespace vyre

@@ -1,0 +1,42 @@
+#include "lib/windows.h"
+
+#include "app/window/builder.h"
+#include "app/window/visibility.h"
+#include "shell/main_thread.h"
+
+namespace vyre {
+
+using namespace std::chrono_literals;
+
+void open_new_window(shell::App& app) {
+    auto state = app.state<MultiWindowState>();
+    if (!state) return;
+    std::uint32_t n = state->window_counter.fetch_add(1) + 1;
+    std::string label = "vyre-" + std::to_string(n);
+    if (!window::build_configured_window(app, state->config, *state, label)) return;
+    shell::run_after(3s, [&app, label] {
+        if (shell::Window* w = app.window(label)) window::show_and_focus_window(*w);
+    });
+}
+
+void close_hide(shell::Window& window, bool popover_mode) {
+    shell::App& app = window.app();
+    auto hide = [&app, label = window.label(), popover_mode] {
+        if (shell::Window* w = app.window(label)) w->hide();
+        if (popover_mode) window::hide_application(app);
+    };
+    if (window.is_fullscreen()) {
+        window.set_fullscreen(false);
+        // Let the leave-full-screen animation end before the window goes.
+        shell::run_after(900ms, hide);
+    } else {
+        hide();
+    }
+}
+
+void prepare_popover_show(shell::App& app) {
+    window::unhide_application(app);
+    // Placement beside the tray comes with the tray.
+}
+
+}  // namespace vyre

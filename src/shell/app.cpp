@@ -1,0 +1,156 @@
+#include "shell/app.h"
+
+#include <glib-unix.h>
+
+#include <algorithm>
+#include <csignal>
+
+#include "shell/files.h"
+#include "shell/log.h"
+#include "shell/plugins.h"
+
+namespace vyre::shell {
+namespace fs = std::filesystem;
+
+AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
+    plugins_.push_back(std::move(plugin));
+    return *this;
+}
+AppBuilder& AppBuilder::on_web_process_terminated(WebProcessFn fn) {
+    web_process_ = std::move(fn);
+    return *this;
+}
+AppBuilder& AppBuilder::on_page_load(PageLoadFn fn) {
+    page_load_ = std::move(fn);
+    return *this;
+}
+AppBuilder& AppBuilder::on_window_event(WindowEventFn fn) {
+    window_event_ = std::move(fn);
+    return *this;
+}
+AppBuilder& AppBuilder::setup(SetupFn fn) {
+    setup_ = std::move(fn);
+    return *this;
+}
+
+Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
+    if (!g_application_id_is_valid(context.config.identifier.c_str()))
+        return fail("\"" + context.config.identifier + "\" is no valid application identifier");
+    if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    std::unique_ptr<App> app(new App(std::move(*this), std::move(context)));
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(app->gtk_), nullptr, &error)) {
+        std::string message = error->message;
+        g_error_free(error);
+        return fail(message);
+    }
+    return app;
+}
+
+App::App(AppBuilder builder, Context context) : builder_(std::move(builder)), context_(std::move(context)) {
+    if (!context_.config.product_name.empty()) g_set_application_name(context_.config.product_name.c_str());
+    // Without the single-instance plug-in every launch is an application of its own.
+    auto flags = plugin<SingleInstancePlugin>() ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
+    gtk_ = gtk_application_new(context_.config.identifier.c_str(), flags);
+    g_signal_connect(gtk_, "activate", G_CALLBACK(on_activate), this);
+}
+
+App::~App() {
+    windows_.clear();
+    if (web_context_) g_object_unref(web_context_);
+    g_object_unref(gtk_);
+}
+
+fs::path App::data_dir() const {
+    const std::string& name = context_.config.product_name;
+    return user_data_dir() / (name.empty() ? std::string("vyre") : name);
+}
+
+int App::run(RunEventFn on_run_event) {
+    run_event_ = std::move(on_run_event);
+    if (g_application_get_is_remote(G_APPLICATION(gtk_))) {
+        // The primary instance takes this launch; its callback decides.
+        g_application_activate(G_APPLICATION(gtk_));
+        return 0;
+    }
+    auto on_signal = +[](gpointer self) -> gboolean {
+        static_cast<App*>(self)->exit(0);
+        return G_SOURCE_CONTINUE;
+    };
+    guint term = g_unix_signal_add(SIGTERM, on_signal, this);
+    guint intr = g_unix_signal_add(SIGINT, on_signal, this);
+    int status = g_application_run(G_APPLICATION(gtk_), 0, nullptr);
+    g_source_remove(term);
+    g_source_remove(intr);
+    return exiting_ ? exit_status_ : status;
+}
+
+void App::on_activate(GtkApplication*, gpointer data) {
+    auto* self = static_cast<App*>(data);
+    if (self->activated_) {
+        if (auto* single = self->plugin<SingleInstancePlugin>()) single->second_instance(*self);
+        return;
+    }
+    self->activated_ = true;
+    // Hold the application through setup: no window exists yet.
+    g_application_hold(G_APPLICATION(self->gtk_));
+    Result<void> result = self->builder_.setup_ ? self->builder_.setup_(*self) : Result<void>{};
+    g_application_release(G_APPLICATION(self->gtk_));
+    if (!result) {
+        log("Failed to set up the application: " + result.error());
+        self->exit(101);
+    }
+}
+
+void App::exit(int status) {
+    if (exiting_) return;
+    exiting_ = true;
+    exit_status_ = status;
+    if (run_event_) run_event_(*this, RunEvent::Exit);
+    for (auto& p : builder_.plugins_) p->exiting(*this);
+    finish_exit();
+}
+
+void App::finish_exit() {
+    // Destroying a window calls forget(), which no longer finds it here.
+    std::vector<std::unique_ptr<Window>> closing = std::move(windows_);
+    windows_.clear();
+    for (auto& w : closing) w->destroy();
+    g_application_quit(G_APPLICATION(gtk_));
+}
+
+Window* App::window(std::string_view label) const {
+    for (auto& w : windows_)
+        if (w->label() == label) return w.get();
+    return nullptr;
+}
+
+std::vector<Window*> App::windows() const {
+    std::vector<Window*> list;
+    for (auto& w : windows_) list.push_back(w.get());
+    return list;
+}
+
+void App::window_event(Window& window, WindowEvent& event) {
+    if (builder_.window_event_) builder_.window_event_(window, event);
+    for (auto& p : builder_.plugins_) p->window_event(window, event);
+}
+
+void App::page_load(Window& window, PageLoad kind) {
+    if (builder_.page_load_) builder_.page_load_(window, kind, window.url().value_or(""));
+}
+
+void App::web_process_terminated(Window& window) {
+    if (builder_.web_process_) builder_.web_process_(window);
+}
+
+void App::forget(Window& window) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == &window; });
+    if (it == windows_.end()) return;
+    std::unique_ptr<Window> gone = std::move(*it);
+    windows_.erase(it);
+    // The last window closed: the application ends, as the user asked.
+    if (windows_.empty() && !exiting_) exit(0);
+}
+
+}  // namespace vyre::shell

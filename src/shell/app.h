@@ -1,0 +1,131 @@
+// The shell's application: a GtkApplication with windows known by label,
+// plug-ins, managed state, a setup step and run events.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "shell/context.h"
+#include "shell/result.h"
+#include "shell/window.h"
+
+namespace vyre::shell {
+
+class App;
+
+struct WindowEvent {
+    enum class Kind { CloseRequested, Focused, Unfocused, Destroyed };
+    Kind kind;
+    bool prevent_close = false;  // set by a handler of CloseRequested
+};
+
+enum class PageLoad { Started, Finished };
+
+enum class RunEvent { Exit, Reopen };
+
+class Plugin {
+public:
+    virtual ~Plugin() = default;
+    virtual void window_created(Window&) {}
+    virtual void window_event(Window&, const WindowEvent&) {}
+    virtual void exiting(App&) {}
+};
+
+using SetupFn = std::function<Result<void>(App&)>;
+using PageLoadFn = std::function<void(Window&, PageLoad, const std::string& url)>;
+using WindowEventFn = std::function<void(Window&, WindowEvent&)>;
+using RunEventFn = std::function<void(App&, RunEvent)>;
+using WebProcessFn = std::function<void(Window&)>;
+
+class AppBuilder {
+public:
+    AppBuilder& plugin(std::unique_ptr<Plugin> plugin);
+    AppBuilder& on_web_process_terminated(WebProcessFn fn);
+    AppBuilder& on_page_load(PageLoadFn fn);
+    AppBuilder& on_window_event(WindowEventFn fn);
+    AppBuilder& setup(SetupFn fn);
+
+    Result<std::unique_ptr<App>> build(Context context);
+
+private:
+    friend class App;
+    std::vector<std::unique_ptr<Plugin>> plugins_;
+    WebProcessFn web_process_;
+    PageLoadFn page_load_;
+    WindowEventFn window_event_;
+    SetupFn setup_;
+};
+
+class App {
+public:
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs the event loop; returns the exit status.
+    int run(RunEventFn on_run_event);
+    // Ends the event loop with `status` once the exit handlers have run.
+    void exit(int status);
+
+    const Context& context() const { return context_; }
+    GtkApplication* gtk() const { return gtk_; }
+    // The application's data folder: the user's data directory and the product name.
+    std::filesystem::path data_dir() const;
+
+    // Accessory policy: windows stay off the taskbar and the pager.
+    void set_accessory(bool on) { accessory_ = on; }
+
+    Result<Window*> create_window(WindowSettings settings);
+    Window* window(std::string_view label) const;
+    std::vector<Window*> windows() const;
+
+    template <typename T>
+    void manage(std::shared_ptr<T> state) {
+        state_[std::type_index(typeid(T))] = std::move(state);
+    }
+    template <typename T>
+    std::shared_ptr<T> state() const {
+        auto it = state_.find(std::type_index(typeid(T)));
+        return it == state_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    template <typename P>
+    P* plugin() const {
+        for (auto& p : builder_.plugins_)
+            if (auto* found = dynamic_cast<P*>(p.get())) return found;
+        return nullptr;
+    }
+
+private:
+    friend class AppBuilder;
+    friend class Window;
+    App(AppBuilder builder, Context context);
+
+    static void on_activate(GtkApplication*, gpointer self);
+    void window_event(Window& window, WindowEvent& event);
+    void page_load(Window& window, PageLoad kind);
+    void web_process_terminated(Window& window);
+    void forget(Window& window);
+    void finish_exit();
+
+    AppBuilder builder_;
+    Context context_;
+    GtkApplication* gtk_ = nullptr;
+    WebKitWebContext* web_context_ = nullptr;
+    std::vector<std::unique_ptr<Window>> windows_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+    RunEventFn run_event_;
+    bool activated_ = false;
+    bool accessory_ = false;
+    bool exiting_ = false;
+    int exit_status_ = 0;
+};
+
+}  // namespace vyre::shell

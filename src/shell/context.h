@@ -1,0 +1,25 @@
+// The shell's context: its own configuration and the texts it carries.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "shell/result.h"
+
+namespace vyre::shell {
+
+struct ShellConfig {
+    std::string product_name;
+    std::string identifier;
+    std::string version;
+    std::string executable;
+};
+
+Result<ShellConfig> parse_shell_config(std::string_view text);
+
+struct Context {
+    ShellConfig config;
+    std::string capability_text;
+};
+
+}  // namespace vyre::shell

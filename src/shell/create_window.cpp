@@ -1,0 +1,158 @@
+// Turns WindowSettings into a GTK window with its web view.
+#include <glib/gstdio.h>
+
+#include "shell/app.h"
+#include "shell/files.h"
+#include "shell/log.h"
+
+namespace vyre::shell {
+namespace {
+
+WebKitWebContext* make_web_context(const std::filesystem::path& data_dir, const std::string& product) {
+    std::string data = (data_dir / "webkit").string();
+    std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / product / "webkit").string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* context =
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager, nullptr));
+    g_object_unref(manager);
+    return context;
+}
+
+// The engine's switches for what the extra browser arguments ask for.
+void apply_browser_args(WebKitSettings* settings, const std::vector<std::string>& args) {
+    auto enable = [&](std::string_view wanted) {
+        WebKitFeatureList* features = webkit_settings_get_all_features();
+        for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+            WebKitFeature* f = webkit_feature_list_get(features, i);
+            if (wanted == webkit_feature_get_identifier(f)) webkit_settings_set_feature_enabled(settings, f, TRUE);
+        }
+        webkit_feature_list_unref(features);
+    };
+    for (const auto& arg : args) {
+        if (arg == "--enable-features=SharedArrayBuffer") enable("SharedArrayBufferEnabled");
+        if (arg == "--enable-unsafe-webgpu") enable("WebGPUEnabled");
+    }
+}
+
+void apply_proxy(WebKitWebView* view, const std::string& proxy) {
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
+    webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_proxy_settings_free(settings);
+}
+
+void apply_background(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
+    GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1.0};
+    webkit_web_view_set_background_color(view, &rgba);
+    GtkCssProvider* css = gtk_css_provider_new();
+    char* text = g_strdup_printf("window { background-color: rgb(%d,%d,%d); }", c.red, c.green, c.blue);
+    gtk_css_provider_load_from_data(css, text, -1, nullptr);
+    g_free(text);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+}  // namespace
+
+Result<Window*> App::create_window(WindowSettings s) {
+    if (s.label.empty()) return fail("a window needs a label");
+    if (window(s.label)) return fail("a window labelled \"" + s.label + "\" already exists");
+    if (!web_context_) web_context_ = make_web_context(data_dir(), context_.config.product_name);
+
+    WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+    for (const auto& script : s.scripts) {
+        if (script.source.empty()) continue;
+        WebKitUserScript* us = webkit_user_script_new(
+            script.source.c_str(),
+            script.frames == Frames::All ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES
+                                         : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(scripts, us);
+        webkit_user_script_unref(us);
+    }
+
+    WebKitSettings* settings = webkit_settings_new();
+    if (s.user_agent) webkit_settings_set_user_agent(settings, s.user_agent->c_str());
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    apply_browser_args(settings, s.browser_args);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, s.back_forward_gestures);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                              "user-content-manager", scripts, "settings", settings,
+                                              "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
+    g_object_unref(scripts);
+    g_object_unref(settings);
+    if (s.proxy_url) apply_proxy(view, *s.proxy_url);
+
+    auto* gwin = GTK_WINDOW(gtk_application_window_new(gtk_));
+    gtk_window_set_title(gwin, s.title.c_str());
+    gtk_window_set_resizable(gwin, s.resizable);
+    gtk_window_set_default_size(gwin, static_cast<int>(s.inner_size.width), static_cast<int>(s.inner_size.height));
+    if (s.min_inner_size)
+        gtk_widget_set_size_request(GTK_WIDGET(view), static_cast<int>(s.min_inner_size->width),
+                                    static_cast<int>(s.min_inner_size->height));
+    gtk_window_set_keep_above(gwin, s.always_on_top);
+    gtk_window_set_skip_taskbar_hint(gwin, accessory_);
+    gtk_window_set_skip_pager_hint(gwin, accessory_);
+    gtk_window_set_focus_on_map(gwin, s.focused || s.visible);
+    if (s.dark_theme) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    if (s.background_color) apply_background(gwin, view, *s.background_color);
+    gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
+    gtk_widget_show(GTK_WIDGET(view));
+
+    auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
+    Window* w = owned.get();
+    w->on_title_changed_ = std::move(s.on_title_changed);
+    windows_.push_back(std::move(owned));
+
+    g_signal_connect(gwin, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         auto* win = static_cast<Window*>(data);
+                         WindowEvent event{WindowEvent::Kind::CloseRequested};
+                         win->app().window_event(*win, event);
+                         return event.prevent_close;
+                     }),
+                     w);
+    auto on_focus = +[](GtkWidget*, GdkEventFocus* f, gpointer data) -> gboolean {
+        auto* win = static_cast<Window*>(data);
+        WindowEvent event{f->in ? WindowEvent::Kind::Focused : WindowEvent::Kind::Unfocused};
+        win->app().window_event(*win, event);
+        return FALSE;
+    };
+    g_signal_connect(gwin, "focus-in-event", G_CALLBACK(on_focus), w);
+    g_signal_connect(gwin, "focus-out-event", G_CALLBACK(on_focus), w);
+    g_signal_connect(gwin, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* win = static_cast<Window*>(data);
+                         WindowEvent event{WindowEvent::Kind::Destroyed};
+                         win->app().window_event(*win, event);
+                         win->app().forget(*win);
+                     }),
+                     w);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer data) {
+                         auto* win = static_cast<Window*>(data);
+                         if (e == WEBKIT_LOAD_STARTED) win->app().page_load(*win, PageLoad::Started);
+                         if (e == WEBKIT_LOAD_FINISHED) win->app().page_load(*win, PageLoad::Finished);
+                     }),
+                     w);
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                         auto* win = static_cast<Window*>(data);
+                         win->app().web_process_terminated(*win);
+                     }),
+                     w);
+    g_signal_connect(view, "notify::title", G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer data) {
+                         auto* win = static_cast<Window*>(data);
+                         const char* title = webkit_web_view_get_title(v);
+                         if (win->on_title_changed_) win->on_title_changed_(*win, title ? title : "");
+                     }),
+                     w);
+
+    for (auto& p : builder_.plugins_) p->window_created(*w);
+    if (s.maximized) gtk_window_maximize(gwin);
+    webkit_web_view_load_uri(view, s.start_url.c_str());
+    if (s.visible) w->show();
+    return w;
+}
+
+}  // namespace vyre::shell

@@ -1,0 +1,28 @@
+// Reading and writing the program's small files. Every write goes through a
+// temporary file and a rename, so no reader ever sees half a file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/result.h"
+
+namespace vyre::shell {
+
+// The per-user data directory ($XDG_DATA_HOME, else ~/.local/share).
+std::filesystem::path user_data_dir();
+
+// Creates `dir` and its missing parents; new folders get `mode`.
+Result<void> ensure_dir(const std::filesystem::path& dir, unsigned mode = 0700);
+
+// The file's whole text; nullopt when it does not exist; an error for any
+// other failure.
+Result<std::optional<std::string>> read_text_file(const std::filesystem::path& path);
+
+// Replaces `path` whole: writes a temporary file beside it, syncs, renames.
+Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view data,
+                               unsigned mode = 0600);
+
+}  // namespace vyre::shell

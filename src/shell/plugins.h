@@ -1,0 +1,86 @@
+// The shell's plug-ins: window state, single instance, link opening and
+// notification.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/app.h"
+
+namespace vyre::shell {
+
+// What the window-state plug-in saves and restores.
+namespace state_flags {
+constexpr std::uint32_t kSize = 1;
+constexpr std::uint32_t kPosition = 2;
+constexpr std::uint32_t kMaximized = 4;
+constexpr std::uint32_t kVisible = 8;
+constexpr std::uint32_t kDecorations = 16;
+constexpr std::uint32_t kFullscreen = 32;
+constexpr std::uint32_t kAll = 63;
+}  // namespace state_flags
+
+struct WindowStateRecord {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool maximized = false, visible = true, decorated = true, fullscreen = false;
+    bool has_size = false, has_position = false;
+};
+
+using WindowStates = std::map<std::string, WindowStateRecord>;
+
+// The state file's text; a corrupt text or record is left out, never fatal.
+WindowStates parse_window_states(std::string_view text);
+std::string serialize_window_states(const WindowStates& states);
+// Copies the fields that `flags` name from `now` into `saved`.
+void merge_window_state(WindowStateRecord& saved, const WindowStateRecord& now, std::uint32_t flags);
+
+class WindowStatePlugin : public Plugin {
+public:
+    using Filter = std::function<bool(std::string_view label)>;
+    WindowStatePlugin(std::uint32_t flags, Filter filter);
+
+    // Saves every window that the filter admits, with `flags`.
+    Result<void> save(App& app, std::uint32_t flags);
+
+    void window_created(Window& window) override;
+    void window_event(Window& window, const WindowEvent& event) override;
+    void exiting(App& app) override;
+
+private:
+    void load(App& app);
+    WindowStateRecord capture(Window& window) const;
+
+    std::uint32_t flags_;
+    Filter filter_;
+    WindowStates states_;
+    bool loaded_ = false;
+};
+
+// Present only when a second launch must reach the running application.
+class SingleInstancePlugin : public Plugin {
+public:
+    explicit SingleInstancePlugin(std::function<void(App&)> callback) : callback_(std::move(callback)) {}
+    void second_instance(App& app) {
+        if (callback_) callback_(app);
+    }
+
+private:
+    std::function<void(App&)> callback_;
+};
+
+// Opens addresses in the user's default programs, through GIO only.
+class OpenerPlugin : public Plugin {
+public:
+    // http, https, mailto and tel addresses only.
+    static bool may_open(std::string_view url);
+    Result<void> open_url(std::string_view url);
+};
+
+// The desktop's notification server is reached through this plug-in.
+class NotificationPlugin : public Plugin {};
+
+}  // namespace vyre::shell

@@ -1,0 +1,106 @@
+#include "shell/window.h"
+
+#include "shell/app.h"
+
+namespace vyre::shell {
+
+Window::Window(App& app, std::string label, GtkWindow* window, WebKitWebView* view)
+    : app_(app), label_(std::move(label)), window_(window), view_(view) {
+    track_geometry();
+}
+
+Window::~Window() = default;
+
+void Window::show() {
+    gtk_widget_show(GTK_WIDGET(window_));
+    gtk_window_present(window_);
+}
+
+void Window::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
+
+void Window::focus() { gtk_window_present(window_); }
+
+bool Window::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+bool Window::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
+
+void Window::unminimize() { gtk_window_deiconify(window_); }
+
+bool Window::is_fullscreen() const { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
+
+void Window::set_fullscreen(bool on) {
+    if (on)
+        gtk_window_fullscreen(window_);
+    else
+        gtk_window_unfullscreen(window_);
+}
+
+bool Window::is_maximized() const { return gtk_window_is_maximized(window_); }
+
+void Window::set_maximized(bool on) {
+    if (on)
+        gtk_window_maximize(window_);
+    else
+        gtk_window_unmaximize(window_);
+}
+
+bool Window::has_focus() const { return gtk_window_has_toplevel_focus(window_); }
+
+void Window::set_title(std::string_view title) { gtk_window_set_title(window_, std::string(title).c_str()); }
+
+bool Window::is_decorated() const { return gtk_window_get_decorated(window_); }
+
+void Window::set_decorated(bool on) { gtk_window_set_decorated(window_, on); }
+
+void Window::set_geometry(const Geometry& g) {
+    gtk_window_move(window_, g.x, g.y);
+    if (g.width > 0 && g.height > 0) gtk_window_resize(window_, g.width, g.height);
+    normal_ = g;
+}
+
+std::optional<std::string> Window::url() const {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (!uri) return std::nullopt;
+    return std::string(uri);
+}
+
+void Window::load_url(std::string_view url) { webkit_web_view_load_uri(view_, std::string(url).c_str()); }
+
+void Window::reload() { webkit_web_view_reload(view_); }
+
+void Window::evaluate_script(std::string_view script) {
+    webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
+void Window::request_close() {
+    // Same path as the title-bar button, so the close handlers still decide;
+    // emitted directly because a never-shown window has no GdkWindow.
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(window_, "delete-event", event, &handled);
+    gdk_event_free(event);
+    if (!handled) destroy();
+}
+
+void Window::destroy() { gtk_widget_destroy(GTK_WIDGET(window_)); }
+
+void Window::track_geometry() {
+    auto on_configure = +[](GtkWidget*, GdkEventConfigure*, gpointer data) -> gboolean {
+        auto* self = static_cast<Window*>(data);
+        if (!(self->state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN))) {
+            gtk_window_get_position(self->window_, &self->normal_.x, &self->normal_.y);
+            gtk_window_get_size(self->window_, &self->normal_.width, &self->normal_.height);
+        }
+        return FALSE;
+    };
+    auto on_state = +[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
+        static_cast<Window*>(data)->state_ = event->new_window_state;
+        return FALSE;
+    };
+    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+    gtk_window_get_size(window_, &normal_.width, &normal_.height);
+}
+
+}  // namespace vyre::shell

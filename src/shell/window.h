@@ -1,0 +1,126 @@
+// A window of the shell: a GTK window holding one WebKit web view, known by
+// its label.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vyre::shell {
+
+class App;
+
+enum class Frames { All, MainOnly };
+
+struct UserScript {
+    std::string source;
+    Frames frames = Frames::All;
+};
+
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct Size {
+    double width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+struct TitleBarStyle {
+    bool transparent = false;
+    bool full_size_content = true;
+    bool title_hidden = false;
+    bool operator==(const TitleBarStyle&) const = default;
+};
+
+// Everything the window builder decides about a window, as plain data.
+struct WindowSettings {
+    std::string label;
+    std::string start_url = "about:blank";
+    std::string title;
+    bool visible = false;
+    bool resizable = true;
+    bool maximized = false;
+    std::optional<std::string> user_agent;
+    Size inner_size{800, 600};
+    std::optional<Size> min_inner_size;
+    bool always_on_top = false;
+    bool incognito = false;
+    bool dark_theme = false;
+    TitleBarStyle title_bar;
+    std::optional<Rgb> background_color;
+    std::optional<std::string> proxy_url;
+    std::vector<UserScript> scripts;
+    std::vector<std::string> browser_args;
+    bool focused = false;
+    bool back_forward_gestures = false;
+
+    std::function<void(class Window&, const std::string& title)> on_title_changed;
+};
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Window {
+public:
+    Window(App& app, std::string label, GtkWindow* window, WebKitWebView* view);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& label() const { return label_; }
+    App& app() { return app_; }
+    GtkWindow* gtk_window() const { return window_; }
+    WebKitWebView* web_view() const { return view_; }
+
+    void show();
+    void hide();
+    void focus();
+    bool is_visible() const;
+    bool is_minimized() const;
+    void unminimize();
+    bool is_fullscreen() const;
+    void set_fullscreen(bool on);
+    bool is_maximized() const;
+    void set_maximized(bool on);
+    bool has_focus() const;
+    void set_title(std::string_view title);
+    bool is_decorated() const;
+    void set_decorated(bool on);
+
+    // Outer position and inner size, in logical pixels; the size and position
+    // the window had when it was last neither maximised nor full screen.
+    Geometry normal_geometry() const { return normal_; }
+    void set_geometry(const Geometry& g);
+
+    std::optional<std::string> url() const;
+    void load_url(std::string_view url);
+    void reload();
+    void evaluate_script(std::string_view script);
+
+    // Raises the close request, as the title-bar button does.
+    void request_close();
+    // Destroys the window now, with no close request.
+    void destroy();
+
+private:
+    friend class App;
+    void track_geometry();
+
+    App& app_;
+    std::string label_;
+    GtkWindow* window_;
+    WebKitWebView* view_;
+    Geometry normal_;
+    GdkWindowState state_ = GdkWindowState(0);
+    std::function<void(Window&, const std::string&)> on_title_changed_;
+};
+
+}  // namespace vyre::shell

@@ -1,0 +1,210 @@
+// The program itself under its own X server and session bus, against a
+// loopback site on the port its test configuration names.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "support/http_server.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int kSitePort = 47801;  // tests/configs/site.json
+constexpr const char* kTestAgent = "VyreTest/1.0 (X11; Linux x86_64) AppleWebKit/605.1.15";
+
+// Reports what the page sees, once from document start and once on load.
+constexpr const char* kReportingPage = R"(<!doctype html>
+<html><head><title>Site</title><script>
+  window.__early = typeof window.vyreConfig;
+</script></head><body>
+<iframe src="/frame"></iframe>
+<script>
+  addEventListener('load', () => {
+    const cfg = window.vyreConfig || {};
+    fetch('/report', {method: 'POST', body: JSON.stringify({
+      early: window.__early,
+      keys: Object.keys(cfg),
+      title: cfg.title === null ? 'null' : String(cfg.title),
+      url: cfg.url,
+      agent: navigator.userAgent,
+      frame: document.querySelector('iframe').contentWindow.vyreConfig !== undefined,
+    })});
+  });
+</script></body></html>)";
+
+class Startup : public ::testing::Test {
+protected:
+    Session session;
+    HttpServer site{kSitePort};
+    X11 x;
+
+    void SetUp() override {
+        site.page("/", kReportingPage);
+        site.page("/frame", "<p>frame</p>");
+        site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+    }
+
+    bool visible(Program& p) {
+        auto w = x.only_app_window(p.pid());
+        return w && w->viewable;
+    }
+};
+
+TEST_F(Startup, PageSeesTheConfigurationAndTheLinuxUserAgent) {
+    Program app(test_program("site"));
+    auto report = site.wait_for("/report", 20s);
+    ASSERT_TRUE(report) << app.standard_error();
+    auto seen = nlohmann::json::parse(report->body);
+    EXPECT_EQ(seen["early"], "object");  // there before the page's first script
+    EXPECT_EQ(seen["keys"].size(), 33u);
+    EXPECT_EQ(seen["title"], "null");
+    EXPECT_EQ(seen["url"], site.url("/"));
+    EXPECT_EQ(seen["agent"], kTestAgent);
+    EXPECT_EQ(seen["frame"], true);  // the page object reaches every frame
+    EXPECT_EQ(site.wait_for("/", 1s)->header("user-agent"), kTestAgent);
+    std::vector<std::string> keys = seen["keys"];
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
+TEST_F(Startup, MainWindowIsShownWhenItsPageHasLoaded) {
+    site.page("/", "<html><body><script>addEventListener('load', () => fetch('/loaded'));</script></body></html>");
+    site.route("/loaded", [](const Request&) { return Response{204, "text/plain", ""}; });
+    Program app(test_program("site"));
+    ASSERT_TRUE(site.wait_for("/", 20s)) << app.standard_error();
+    EXPECT_FALSE(visible(app)) << "shown before its page loaded";
+    ASSERT_TRUE(site.wait_for("/loaded", 20s));
+    // Well before the deferred show, which comes 3 s after setup.
+    EXPECT_TRUE(wait_until([&] { return visible(app); }, 1500ms));
+}
+
+TEST_F(Startup, DeferredFirstShowWhenThePageNeverFinishes) {
+    site.page("/", "<html><body><img src='/slow'></body></html>");
+    site.route("/slow", [](const Request&) {
+        Response r{200, "image/gif", "GIF89a"};
+        r.delay = 9s;
+        return r;
+    });
+    Program app(test_program("site"));
+    ASSERT_TRUE(site.wait_for("/slow", 20s)) << app.standard_error();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(visible(app));
+    EXPECT_TRUE(wait_until([&] { return visible(app); }, 6s)) << "the deferred show did not come";
+    EXPECT_EQ(app.running(), true);
+}
+
+TEST_F(Startup, SecondLaunchStartsNoSecondApplication) {
+    Program first(test_program("site"));
+    ASSERT_TRUE(wait_until([&] { return visible(first); }, 20s)) << first.standard_error();
+    Program second(test_program("site"));
+    EXPECT_EQ(second.wait_exit(10s), 0) << second.standard_error();
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(x.app_windows(first.pid()).size(), 1u);
+    EXPECT_TRUE(x.app_windows(second.pid()).empty());
+    EXPECT_EQ(site.count("/"), 1u);
+}
+
+TEST_F(Startup, SeveralInstancesWhenTheConfigurationAllowsThem) {
+    Program first(test_program("multi_instance"));
+    ASSERT_TRUE(wait_until([&] { return visible(first); }, 20s)) << first.standard_error();
+    Program second(test_program("multi_instance"));
+    EXPECT_TRUE(wait_until([&] { return visible(second); }, 20s)) << second.standard_error();
+    EXPECT_TRUE(first.running());
+    EXPECT_EQ(site.count("/"), 2u);
+}
+
+TEST_F(Startup, SizePositionAndLastAddressComeBack) {
+    site.page("/", "<html><body><script>location.replace('/inbox?folder=1')</script></body></html>");
+    site.page("/inbox", "<html><body>inbox</body></html>");
+    {
+        Program app(test_program("site"));
+        ASSERT_TRUE(site.wait_for("/inbox", 20s)) << app.standard_error();
+        ASSERT_TRUE(wait_until([&] { return visible(app); }, 10s));
+        x.move_resize(x.only_app_window(app.pid())->id, 210, 160, 700, 500);
+        ASSERT_TRUE(wait_until(
+            [&] {
+                auto w = x.only_app_window(app.pid());
+                return w && w->x == 210 && w->width == 700;
+            },
+            5s));
+        std::this_thread::sleep_for(300ms);  // let GTK see the configure event
+        app.terminate();
+        ASSERT_EQ(app.wait_exit(10s), 0) << app.standard_error();
+    }
+    std::ifstream last(session.app_data_dir() / "last-url.txt");
+    std::string saved((std::istreambuf_iterator<char>(last)), {});
+    EXPECT_EQ(saved, site.url("/inbox?folder=1"));
+
+    Program again(test_program("site"));
+    ASSERT_TRUE(site.wait_for("/inbox", 20s, 2)) << again.standard_error();
+    EXPECT_EQ(site.count("/"), 1u) << "the second start went to the start address";
+    ASSERT_TRUE(wait_until([&] { return visible(again); }, 10s));
+    auto w = x.only_app_window(again.pid());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(std::tie(w->x, w->y, w->width, w->height), std::make_tuple(210, 160, 700, 500));
+}
+
+TEST_F(Startup, CorruptStateFilesAreIgnored) {
+    fs::create_directories(session.app_data_dir());
+    std::ofstream(session.app_data_dir() / "window-state.json") << "{\"vyre\": {\"x\": 9000, \"y\": 9000, "
+                                                                    "\"width\": 640, \"height\": 480}";
+    std::ofstream(session.app_data_dir() / "last-url.txt") << "file:///etc/passwd";
+    std::ofstream(session.app_data_dir() / "title-bar-color.txt") << "red,green";
+    Program app(test_program("site"));
+    ASSERT_TRUE(site.wait_for("/report", 20s)) << app.standard_error();
+    ASSERT_TRUE(wait_until([&] { return visible(app); }, 10s));
+    EXPECT_TRUE(app.running());
+}
+
+TEST_F(Startup, RestoredGeometryOffEveryMonitorIsPulledBack) {
+    fs::create_directories(session.app_data_dir());
+    std::ofstream(session.app_data_dir() / "window-state.json")
+        << R"({"vyre": {"x": 9000, "y": 7000, "width": 640, "height": 480, "maximized": false,)"
+        << R"( "visible": true, "decorated": true, "fullscreen": false}})";
+    Program app(test_program("site"));
+    ASSERT_TRUE(wait_until([&] { return visible(app); }, 20s)) << app.standard_error();
+    auto w = x.only_app_window(app.pid());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(std::tie(w->width, w->height), std::make_tuple(640, 480));
+    EXPECT_GE(w->x, 0);
+    EXPECT_LE(w->x + w->width, 1600);
+    EXPECT_GE(w->y, 0);
+    EXPECT_LE(w->y + w->height, 1000);
+}
+
+TEST(ExitStatus, UnreadableConfigurationEndsStartUp) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> messages;
+    };
+    std::vector<Case> cases{
+        {"unreadable", {"Failed to parse vyre config", "missing field `start_to_tray`", "line"}},
+        {"no_windows", {"vyre.json must define at least one window configuration"}},
+    };
+    for (const auto& c : cases) {
+        Program app(test_program(c.program));
+        EXPECT_EQ(app.wait_exit(10s), 101) << c.program;
+        for (const auto& m : c.messages) EXPECT_NE(app.standard_error().find(m), std::string::npos) << m;
+    }
+}
+
+TEST(ExitStatus, NoDisplayMeansTheApplicationCannotBeBuilt) {
+    const char* display = getenv("DISPLAY");
+    std::string saved = display ? display : "";
+    unsetenv("DISPLAY");
+    Program app(test_program("site"));
+    auto status = app.wait_exit(10s);
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(app.standard_error().find("[Vyre] Failed to build the application: "), std::string::npos)
+        << app.standard_error();
+}
+
+}  // namespace
+}  // namespace vyre::test

@@ -1,0 +1,92 @@
+#include "support/x11.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <stdexcept>
+
+namespace vyre::test {
+namespace {
+
+std::optional<long> cardinal(Display* d, Window w, const char* name) {
+    Atom atom = XInternAtom(d, name, True);
+    if (atom == None) return std::nullopt;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && items > 0 && format == 32)
+        value = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return value;
+}
+
+bool has_property(Display* d, Window w, const char* name) {
+    Atom atom = XInternAtom(d, name, True);
+    if (atom == None) return false;
+    int n = 0;
+    Atom* props = XListProperties(d, w, &n);
+    bool found = false;
+    for (int i = 0; i < n; ++i) found |= props[i] == atom;
+    if (props) XFree(props);
+    return found;
+}
+
+void collect(Display* d, Window w, pid_t pid, std::vector<XWindowInfo>& out) {
+    if (has_property(d, w, "_GTK_WINDOW_OBJECT_PATH") && cardinal(d, w, "_NET_WM_PID") == pid) {
+        XWindowInfo info;
+        info.id = w;
+        XWindowAttributes attrs;
+        if (XGetWindowAttributes(d, w, &attrs)) {
+            info.width = attrs.width;
+            info.height = attrs.height;
+            info.viewable = attrs.map_state == IsViewable;
+            Window child;
+            XTranslateCoordinates(d, w, attrs.root, 0, 0, &info.x, &info.y, &child);
+        }
+        char* name = nullptr;
+        if (XFetchName(d, w, &name) && name) {
+            info.title = name;
+            XFree(name);
+        }
+        out.push_back(info);
+        return;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+    for (unsigned int i = 0; i < n; ++i) collect(d, children[i], pid, out);
+    if (children) XFree(children);
+}
+
+}  // namespace
+
+X11::X11() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) throw std::runtime_error("cannot open the X display");
+}
+
+X11::~X11() { XCloseDisplay(display_); }
+
+std::vector<XWindowInfo> X11::app_windows(pid_t pid) {
+    XSync(display_, False);
+    std::vector<XWindowInfo> list;
+    collect(display_, DefaultRootWindow(display_), pid, list);
+    return list;
+}
+
+std::optional<XWindowInfo> X11::only_app_window(pid_t pid) {
+    auto list = app_windows(pid);
+    if (list.size() != 1) return std::nullopt;
+    return list.front();
+}
+
+void X11::move_resize(unsigned long window, int x, int y, int width, int height) {
+    XMoveResizeWindow(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+}  // namespace vyre::test

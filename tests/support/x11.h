@@ -1,0 +1,38 @@
+// What the X server says about a program's windows.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace vyre::test {
+
+struct XWindowInfo {
+    unsigned long id = 0;
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;  // root coordinates
+    bool viewable = false;
+};
+
+class X11 {
+public:
+    X11();  // connects to $DISPLAY
+    ~X11();
+    X11(const X11&) = delete;
+    X11& operator=(const X11&) = delete;
+
+    // The application windows (GTK application windows) of process `pid`.
+    std::vector<XWindowInfo> app_windows(pid_t pid);
+    std::optional<XWindowInfo> only_app_window(pid_t pid);
+
+    void move_resize(unsigned long window, int x, int y, int width, int height);
+
+private:
+    Display* display_;
+};
+
+}  // namespace vyre::test
