@@ -50,7 +50,7 @@ int run_app() {
     builder.on_page_load([handlers](shell::Window& w, shell::PageLoad kind, const std::string& url) {
         handlers.page_load(w, kind, url);
     });
-    SetupInputs inputs{*shell_config, *config, handlers};
+    SetupInputs inputs{*shell_config, *config, handlers, SetupSteps{}};
     builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
     builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });
 

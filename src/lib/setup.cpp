@@ -6,9 +6,10 @@ namespace vyre {
 
 Result<void> setup(shell::App& app, const SetupInputs& in) {
     const StartupFlags& flags = in.handlers.flags;
+    const SetupSteps& steps = in.steps;
 
-    // Pages get native commands with the command channel; until then there
-    // is no capability to grant the configured origins.
+    if (steps.grant_configured_origins)
+        if (auto granted = steps.grant_configured_origins(app, in.config); !granted) return granted;
 
     if (config::runs_as_accessory(in.config)) app.set_accessory(true);
 
@@ -18,8 +19,23 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     state->config = in.config;
     app.manage(state);
 
+    if (steps.install_notification_delegate) steps.install_notification_delegate(app);
+
+    if (steps.install_app_menu)
+        if (auto menu = steps.install_app_menu(app, flags); !menu) return menu;
+
     auto main = window::build_configured_window(app, in.config, *state, kMainWindowLabel);
     if (!main) return fail(main.error());
+
+    if (flags.tray_enabled) {
+        if (steps.build_tray)
+            if (auto tray = steps.build_tray(app, flags); !tray) return tray;
+    } else if (steps.remove_tray) {
+        steps.remove_tray(app);
+    }
+
+    const std::string& shortcut = in.config.windows.front().activation_shortcut;
+    if (!shortcut.empty() && steps.bind_activation_shortcut) steps.bind_activation_shortcut(app, shortcut, flags);
 
     if (!flags.start_hidden) in.handlers.schedule_deferred_first_show(app);
     return {};
