@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <memory>
+#include <thread>
 
 #include "shell/log.h"
 
@@ -38,9 +39,16 @@ GThreadPool* worker_pool() {
 
 }  // namespace
 
+// Static initialisation runs on the thread that later runs the main loop.
+const std::thread::id main_thread_id = std::this_thread::get_id();
+
+bool on_main_thread() { return std::this_thread::get_id() == main_thread_id; }
+
 void run_on_main(Task task) {
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task_once, new Task(std::move(task)),
-                               delete_task);
+    if (on_main_thread()) return task();
+    // Queued even when the loop is idle: a free context would otherwise run
+    // the task on the calling thread.
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_task_once, new Task(std::move(task)), delete_task);
 }
 
 void run_after(std::chrono::milliseconds delay, Task task) {

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vyre::shell {
 
@@ -14,5 +18,31 @@ void run_after(std::chrono::milliseconds delay, std::function<void()> task);
 
 // Runs blocking `task` on a worker thread; results go back with run_on_main.
 void run_blocking(std::function<void()> task);
+
+// True on the thread that runs the main loop.
+bool on_main_thread();
+
+// Runs `query` on the main thread and waits at most `limit` for its answer;
+// none when it does not come in time. On the main thread it runs at once.
+template <typename T>
+std::optional<T> ask_main(std::function<T()> query, std::chrono::milliseconds limit) {
+    if (on_main_thread()) return query();
+    struct Channel {
+        std::mutex lock;
+        std::condition_variable ready;
+        std::optional<T> answer;
+    };
+    // Shared, so that an answer after the limit lands somewhere harmless.
+    auto channel = std::make_shared<Channel>();
+    run_on_main([channel, query = std::move(query)] {
+        T answer = query();
+        std::lock_guard hold(channel->lock);
+        channel->answer = std::move(answer);
+        channel->ready.notify_all();
+    });
+    std::unique_lock hold(channel->lock);
+    channel->ready.wait_for(hold, limit, [&] { return channel->answer.has_value(); });
+    return std::move(channel->answer);
+}
 
 }  // namespace vyre::shell
