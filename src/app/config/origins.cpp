@@ -1,0 +1,98 @@
+#include "app/config/origins.h"
+
+#include <algorithm>
+
+#include <glib.h>
+#include <libpsl.h>
+
+#include "shell/origin_pattern.h"
+#include "shell/url.h"
+
+namespace vyre::config {
+namespace {
+
+const psl_ctx_t* suffix_list() {
+    // Loaded once (a function-local static is initialised thread-safely) and
+    // kept for the life of the process. psl_latest(nullptr) reads Debian's
+    // publicsuffix file when it is newer than the built-in list.
+    static const psl_ctx_t* const ctx = [] {
+        const psl_ctx_t* latest = psl_latest(nullptr);
+        return latest ? latest : psl_builtin();
+    }();
+    return ctx;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool is_ip_literal(const std::string& host) { return g_hostname_is_ip_address(host.c_str()); }
+
+constexpr std::string_view forbidden_host_chars = "*?(){}\\";
+
+}  // namespace
+
+bool is_registrable_domain(std::string_view host) {
+    if (host.empty() || host.back() == '.') return false;
+    const psl_ctx_t* ctx = suffix_list();
+    if (!ctx) return false;
+    std::string lowered = ascii_lower(host);
+    const char* domain = psl_registrable_domain(ctx, lowered.c_str());
+    return domain && lowered == domain;
+}
+
+std::string origin_pattern(std::string_view scheme, std::string_view host, std::string_view port_text) {
+    std::string out(scheme);
+    out += "://";
+    for (char c : host) {
+        if (c == ':') out += '\\';
+        out += c;
+    }
+    out += port_text;
+    out += "/*";
+    return out;
+}
+
+Result<void> add_origin_pattern(std::string_view scheme, std::string_view host, std::string_view port_text,
+                                std::vector<std::string>& list) {
+    std::string pattern = origin_pattern(scheme, host, port_text);
+    if (!shell::OriginPattern::parse(pattern)) return fail("Invalid remote origin pattern '" + pattern + "'");
+    if (std::find(list.begin(), list.end(), pattern) == list.end()) list.push_back(std::move(pattern));
+    return {};
+}
+
+Result<std::vector<std::string>> configured_origin_patterns(const VyreConfig& config) {
+    std::vector<std::string> list;
+    for (const WindowConfig& window : config.windows) {
+        if (window.url_type != "web") continue;
+        auto url = Url::parse(window.url);
+        if (!url) return fail("Invalid window address '" + window.url + "': not an absolute address");
+        if (url->host().empty()) return fail("Remote IPC requires a hostname");
+        if (!url->is_http() || url->host().find_first_of(forbidden_host_chars) != std::string::npos)
+            return fail("Remote IPC requires a literal HTTP or HTTPS origin");
+
+        std::string port_text = url->port() ? ":" + std::to_string(*url->port()) : std::string();
+        // Url gives an IPv6 host without its brackets; only such a host holds ":".
+        const std::string& bare = url->host();
+        std::string host = bare.find(':') != std::string::npos ? "[" + bare + "]" : bare;
+        if (auto added = add_origin_pattern(url->scheme(), host, port_text, list); !added) return Error{added.error()};
+
+        if (host.front() == '[' || host.back() == '.' || is_ip_literal(host)) continue;
+        constexpr std::string_view www = "www.";
+        if (host.starts_with(www)) {
+            std::string apex = host.substr(www.size());
+            if (is_registrable_domain(apex))
+                if (auto added = add_origin_pattern(url->scheme(), apex, port_text, list); !added)
+                    return Error{added.error()};
+        } else if (is_registrable_domain(host)) {
+            if (auto added = add_origin_pattern(url->scheme(), std::string(www) + host, port_text, list); !added)
+                return Error{added.error()};
+        }
+    }
+    return list;
+}
+
+}  // namespace vyre::config
