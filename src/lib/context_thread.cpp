@@ -19,7 +19,12 @@ struct Job {
 void* build(void* data) {
     auto* job = static_cast<Job*>(data);
     try {
-        job->context = shell::Context{*job->config, std::string(embedded::capability())};
+        auto capability = shell::parse_capability(embedded::capability());
+        if (!capability) {
+            job->failure = "the capability is unreadable: " + capability.error();
+            return nullptr;
+        }
+        job->context = shell::Context{*job->config, {std::move(*capability)}};
     } catch (const std::exception& e) {
         job->failure = e.what();
     }

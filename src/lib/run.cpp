@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/invoke/dispatch.h"
 #include "app/window/builder.h"
+#include "lib/capabilities.h"
 #include "lib/context_thread.h"
 #include "lib/embedded.h"
 #include "lib/flags.h"
@@ -50,7 +52,10 @@ int run_app() {
     builder.on_page_load([handlers](shell::Window& w, shell::PageLoad kind, const std::string& url) {
         handlers.page_load(w, kind, url);
     });
-    SetupInputs inputs{*shell_config, *config, handlers, SetupSteps{}};
+    builder.invoke_handler(invoke::dispatch_command);
+    SetupSteps steps;
+    steps.grant_configured_origins = grant_configured_origins;
+    SetupInputs inputs{*shell_config, *config, handlers, std::move(steps)};
     builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
     builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });
 

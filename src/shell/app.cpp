@@ -7,6 +7,7 @@
 
 #include "shell/files.h"
 #include "shell/log.h"
+#include "shell/builtin_commands.h"
 #include "shell/plugins.h"
 
 namespace vyre::shell {
@@ -28,6 +29,10 @@ AppBuilder& AppBuilder::on_window_event(WindowEventFn fn) {
     window_event_ = std::move(fn);
     return *this;
 }
+AppBuilder& AppBuilder::invoke_handler(InvokeHandler fn) {
+    invoke_ = std::move(fn);
+    return *this;
+}
 AppBuilder& AppBuilder::setup(SetupFn fn) {
     setup_ = std::move(fn);
     return *this;
@@ -38,6 +43,8 @@ Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
         return fail("\"" + context.config.identifier + "\" is no valid application identifier");
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
     std::unique_ptr<App> app(new App(std::move(*this), std::move(context)));
+    for (const Capability& c : app->context_.capabilities)
+        if (auto added = app->add_capability(c); !added) return fail("capability " + c.identifier + ": " + added.error());
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(app->gtk_), nullptr, &error)) {
         std::string message = error->message;
@@ -106,9 +113,18 @@ void App::exit(int status) {
     if (exiting_) return;
     exiting_ = true;
     exit_status_ = status;
-    if (run_event_) run_event_(*this, RunEvent::Exit);
-    for (auto& p : builder_.plugins_) p->exiting(*this);
-    finish_exit();
+    // Never inside a signal of a window or web view that the exit destroys:
+    // the caller may be one of their handlers.
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer self) -> gboolean {
+            auto* app = static_cast<App*>(self);
+            if (app->run_event_) app->run_event_(*app, RunEvent::Exit);
+            for (auto& p : app->builder_.plugins_) p->exiting(*app);
+            app->finish_exit();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
 }
 
 void App::finish_exit() {
@@ -138,6 +154,15 @@ void App::window_event(Window& window, WindowEvent& event) {
 
 void App::page_load(Window& window, PageLoad kind) {
     if (builder_.page_load_) builder_.page_load_(window, kind, window.url().value_or(""));
+}
+
+void App::invoke(Window& window, const Invocation& invocation, const Reply& reply) {
+    if (invocation.command.starts_with("plugin:")) {
+        if (handle_builtin_command(window, invocation, reply)) return;
+    } else if (builder_.invoke_ && builder_.invoke_(window, invocation, reply)) {
+        return;
+    }
+    reply.reject("Unknown command " + invocation.command);
 }
 
 void App::web_process_terminated(Window& window) {

@@ -13,7 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shell/capability.h"
 #include "shell/context.h"
+#include "shell/ipc.h"
 #include "shell/result.h"
 #include "shell/window.h"
 
@@ -52,6 +54,7 @@ public:
     AppBuilder& on_page_load(PageLoadFn fn);
     AppBuilder& on_window_event(WindowEventFn fn);
     AppBuilder& setup(SetupFn fn);
+    AppBuilder& invoke_handler(InvokeHandler fn);
 
     Result<std::unique_ptr<App>> build(Context context);
 
@@ -62,6 +65,7 @@ private:
     PageLoadFn page_load_;
     WindowEventFn window_event_;
     SetupFn setup_;
+    InvokeHandler invoke_;
 };
 
 class App {
@@ -79,6 +83,12 @@ public:
     GtkApplication* gtk() const { return gtk_; }
     // The application's data folder: the user's data directory and the product name.
     std::filesystem::path data_dir() const;
+
+    // Capabilities decide which pages may call which commands.
+    Result<void> add_capability(Capability capability) { return access_.add(std::move(capability)); }
+    const AccessControl& access() const { return access_; }
+    // Runs a command that the access control has let through.
+    void invoke(Window& window, const Invocation& invocation, const Reply& reply);
 
     // Accessory policy: windows stay off the taskbar and the pager.
     void set_accessory(bool on) { accessory_ = on; }
@@ -120,6 +130,7 @@ private:
     GtkApplication* gtk_ = nullptr;
     WebKitWebContext* web_context_ = nullptr;
     std::vector<std::unique_ptr<Window>> windows_;
+    AccessControl access_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     RunEventFn run_event_;
     bool activated_ = false;

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "shell/capability.h"
 #include "shell/result.h"
 
 namespace vyre::shell {
@@ -19,7 +22,7 @@ Result<ShellConfig> parse_shell_config(std::string_view text);
 
 struct Context {
     ShellConfig config;
-    std::string capability_text;
+    std::vector<Capability> capabilities;
 };
 
 }  // namespace vyre::shell

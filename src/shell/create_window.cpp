@@ -3,6 +3,7 @@
 
 #include "shell/app.h"
 #include "shell/files.h"
+#include "shell/ipc_bridge.h"
 #include "shell/log.h"
 
 namespace vyre::shell {
@@ -62,6 +63,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (!web_context_) web_context_ = make_web_context(data_dir(), context_.config.product_name);
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
+    install_ipc_bridge(scripts, *this, s.label);
     for (const auto& script : s.scripts) {
         if (script.source.empty()) continue;
         WebKitUserScript* us = webkit_user_script_new(

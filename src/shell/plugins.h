@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -78,6 +79,8 @@ public:
     // http, https, mailto and tel addresses only.
     static bool may_open(std::string_view url);
     Result<void> open_url(std::string_view url);
+    // Shows the file in the file manager (FileManager1), else opens its folder.
+    void reveal_item(const std::filesystem::path& path, std::function<void(Result<void>)> done);
 };
 
 // The desktop's notification server is reached through this plug-in.

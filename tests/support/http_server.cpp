@@ -2,6 +2,10 @@
 
 #include <libsoup/soup.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace vyre::test {
@@ -14,7 +18,13 @@ std::optional<std::string> Request::param(const std::string& name) const {
     return value;
 }
 
-HttpServer::HttpServer(int port) {
+HttpServer::HttpServer(int port, std::string host) : host_(std::move(host)) {
+    if (port != 0) {
+        // Test runs outside one CTest (two build trees, a direct run) take turns too.
+        std::string path = "/tmp/vyre-test-port-" + std::to_string(port) + ".lock";
+        port_lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (port_lock_ >= 0) flock(port_lock_, LOCK_EX);
+    }
     context_ = g_main_context_new();
     loop_ = g_main_loop_new(context_, FALSE);
     std::mutex ready_mutex;
@@ -31,7 +41,11 @@ HttpServer::HttpServer(int port) {
             },
             this, nullptr);
         GError* error = nullptr;
-        if (soup_server_listen_local(server_, port, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+        GSocketAddress* address = g_inet_socket_address_new_from_string(host_.c_str(), port);
+        bool listening = address && soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
+        if (address) g_object_unref(address);
+        if (!address && !error) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "bad host");
+        if (listening) {
             GSList* uris = soup_server_get_uris(server_);
             port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
             g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
@@ -39,7 +53,7 @@ HttpServer::HttpServer(int port) {
             failure = error->message;
             g_error_free(error);
         }
-        bool listening = failure.empty();  // the constructor's locals end once it is told
+        listening = failure.empty();  // the constructor's locals end once it is told
         {
             std::lock_guard lock(ready_mutex);
             started = true;
@@ -54,6 +68,7 @@ HttpServer::HttpServer(int port) {
     if (!failure.empty()) {
         lock.unlock();
         thread_.join();
+        if (port_lock_ >= 0) close(port_lock_);
         throw std::runtime_error("test server cannot listen on port " + std::to_string(port) + ": " + failure);
     }
 }
@@ -63,10 +78,11 @@ HttpServer::~HttpServer() {
     thread_.join();
     g_main_loop_unref(loop_);
     g_main_context_unref(context_);
+    if (port_lock_ >= 0) close(port_lock_);
 }
 
 std::string HttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://" + host_ + ":" + std::to_string(port_) + path;
 }
 
 void HttpServer::route(const std::string& path, Route route) {

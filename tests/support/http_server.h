@@ -48,8 +48,9 @@ class HttpServer {
 public:
     using Route = std::function<Response(const Request&)>;
 
-    // Listens on 127.0.0.1:`port` (0: any free port).
-    explicit HttpServer(int port = 0);
+    // Listens on `host`:`port` (0: any free port); any 127.x.y.z address
+    // serves as a second, foreign site.
+    explicit HttpServer(int port = 0, std::string host = "127.0.0.1");
     ~HttpServer();
 
     int port() const { return port_; }
@@ -69,6 +70,8 @@ private:
     void serve(void* msg, const char* path);
 
     int port_ = 0;
+    std::string host_;
+    int port_lock_ = -1;  // fixed ports are shared by every test run on the machine
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;
     SoupServer* server_ = nullptr;

@@ -4,6 +4,7 @@
 #include "lib/app_state.h"
 #include "shell/files.h"
 #include "shell/log.h"
+#include "shell/main_thread.h"
 
 namespace vyre::window {
 
@@ -11,6 +12,17 @@ std::optional<Url> page_url(shell::Window& window) {
     auto text = window.url();
     if (!text) return std::nullopt;
     return Url::parse(*text);
+}
+
+std::optional<Url> page_url(shell::App& app, const std::string& label) {
+    using namespace std::chrono_literals;
+    auto answer = shell::ask_main<std::optional<Url>>(
+        [&app, label]() -> std::optional<Url> {
+            shell::Window* window = app.window(label);
+            return window ? page_url(*window) : std::nullopt;
+        },
+        500ms);
+    return answer.value_or(std::nullopt);
 }
 
 void save_last_url(shell::App& app) {

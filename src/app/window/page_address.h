@@ -2,14 +2,19 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "shell/app.h"
 #include "shell/url.h"
 
 namespace vyre::window {
 
-// The window's current address; none when its web view has none.
+// The window's current address; none when its web view has none. Main thread only.
 std::optional<Url> page_url(shell::Window& window);
+
+// The same from any thread, by label: none when the window is gone or the
+// main thread does not answer within 500 ms.
+std::optional<Url> page_url(shell::App& app, const std::string& label);
 
 // Writes the main window's http(s) address to "last-url.txt"; failures are logged.
 void save_last_url(shell::App& app);

@@ -1,0 +1,127 @@
+#include "app/invoke/dispatch.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "app/navigation/navigation.h"
+#include "lib/app_state.h"
+#include "shell/ipc_args.h"
+#include "shell/plugins.h"
+
+namespace vyre::invoke {
+
+using shell::Invocation;
+using shell::Reply;
+using shell::Window;
+
+double zoom_factor(double percent) {
+    double factor = percent / 100.0;
+    if (!(factor >= 0.3)) factor = 0.3;  // also catches NaN
+    if (factor > 2.0) factor = 2.0;
+    return factor;
+}
+
+std::uint32_t quit_state_flags(const config::VyreConfig* config) {
+    using namespace shell::state_flags;
+    const config::WindowConfig* first = config ? config->first_window() : nullptr;
+    return first && first->fullscreen ? kAll : kAll & ~kFullscreen;
+}
+
+namespace {
+
+using Body = std::function<void(Window&, const Invocation&, const Reply&)>;
+
+// Decodes every argument a command declares before anything runs.
+template <typename... Checks>
+bool decoded(const Reply& reply, Checks&&... checks) {
+    std::string error;
+    auto check = [&](const auto& r) {
+        if (error.empty() && !r) error = r.error();
+    };
+    (check(checks), ...);
+    if (error.empty()) return true;
+    reply.reject(error);
+    return false;
+}
+
+// Commands whose bodies this build does not have yet: their arguments are
+// still checked, and the page gets a plain refusal rather than silence.
+Body unavailable(std::function<bool(const Invocation&, const Reply&)> decode) {
+    return [decode](Window&, const Invocation& call, const Reply& reply) {
+        if (decode(call, reply)) reply.reject(call.command + " is not available yet");
+    };
+}
+
+void set_zoom(Window& window, const Invocation& call, const Reply& reply) {
+    auto percent = shell::number_arg(call, "percent");
+    if (!decoded(reply, percent)) return;
+    webkit_web_view_set_zoom_level(window.web_view(), zoom_factor(*percent));
+    reply.resolve();
+}
+
+void webview_navigate(Window& window, const Invocation& call, const Reply& reply) {
+    auto action = shell::text_arg(call, "action");
+    if (!decoded(reply, action)) return;
+    auto done = navigation::webview_navigate(window, *action);
+    done ? reply.resolve() : reply.reject(done.error());
+}
+
+void quit_app(Window& window, const Invocation&, const Reply& reply) {
+    shell::App& app = window.app();
+    auto state = app.state<MultiWindowState>();
+    if (auto* saver = app.plugin<shell::WindowStatePlugin>())
+        (void)saver->save(app, quit_state_flags(state ? &state->config : nullptr));
+    reply.resolve();
+    app.exit(0);
+}
+
+void reveal_download(Window& window, const Invocation&, const Reply& reply) {
+    auto last = window.app().state<LastDownloadPath>();
+    std::optional<std::filesystem::path> path;
+    if (last) {
+        std::lock_guard lock(last->mutex);
+        path = last->path;
+    }
+    if (!path) return reply.reject("No finished download to show");
+    auto* opener = window.app().plugin<shell::OpenerPlugin>();
+    if (!opener) return reply.reject("Showing files is not available");
+    opener->reveal_item(*path, [reply](Result<void> shown) { shown ? reply.resolve() : reply.reject(shown.error()); });
+}
+
+auto no_args = [](const Invocation&, const Reply&) { return true; };
+
+const std::map<std::string, Body, std::less<>>& commands() {
+    using namespace shell;
+    static const std::map<std::string, Body, std::less<>> table{
+        {"download_file", unavailable([](auto& c, auto& r) { return decoded(r, object_arg(c, "params")); })},
+        {"send_notification", unavailable([](auto& c, auto& r) { return decoded(r, object_arg(c, "params")); })},
+        {"close_notification", unavailable([](auto& c, auto& r) { return decoded(r, text_arg(c, "id")); })},
+        {"increment_dock_badge", unavailable(no_args)},
+        {"set_dock_badge", unavailable([](auto& c, auto& r) { return decoded(r, optional_int_arg(c, "count")); })},
+        {"set_dock_badge_label",
+         unavailable([](auto& c, auto& r) { return decoded(r, optional_text_arg(c, "label")); })},
+        {"clear_dock_badge", unavailable(no_args)},
+        {"update_theme_mode", unavailable([](auto& c, auto& r) { return decoded(r, text_arg(c, "mode")); })},
+        {"set_zoom", set_zoom},
+        {"webview_navigate", webview_navigate},
+        {"set_title_bar_color", unavailable([](auto& c, auto& r) {
+             return decoded(r, int_arg(c, "red", 0, 255), int_arg(c, "green", 0, 255), int_arg(c, "blue", 0, 255));
+         })},
+        {"titlebar_double_click", unavailable(no_args)},
+        {"quit_app", quit_app},
+        {"reveal_download", reveal_download},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool dispatch_command(Window& window, const Invocation& call, const Reply& reply) {
+    auto it = commands().find(call.command);
+    if (it == commands().end()) return false;
+    it->second(window, call, reply);
+    return true;
+}
+
+}  // namespace vyre::invoke

@@ -1,0 +1,62 @@
+#include "app/navigation/navigation.h"
+
+#include "app/window/builder.h"
+#include "lib/app_state.h"
+#include "shell/capability.h"
+#include "shell/log.h"
+
+namespace vyre::navigation {
+
+bool is_regular_window_label(std::string_view label) { return !label.starts_with("vyre-popup-"); }
+
+std::optional<Url> home_address(const config::WindowConfig& first) {
+    if (first.url_type == "web") return Url::parse(first.url);
+    if (first.url_type == "local")
+        return Url::parse(std::string(shell::kLocalScheme) + "://localhost/" + window::local_page_path(first.url));
+    return std::nullopt;
+}
+
+void step_webview_history(shell::Window& window, bool back) {
+    // The native web view always answers here, so the page's own history
+    // functions are never needed; at either end the engine does nothing.
+    if (back)
+        webkit_web_view_go_back(window.web_view());
+    else
+        webkit_web_view_go_forward(window.web_view());
+}
+
+void navigate_home(shell::Window& window) {
+    if (!is_regular_window_label(window.label())) return;
+    auto state = window.app().state<MultiWindowState>();
+    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    std::optional<Url> home = first ? home_address(*first) : std::nullopt;
+    if (!home) {
+        window.evaluate_script("window.location.href = window.vyreConfig.url");
+        return;
+    }
+    window.load_url(home->text());
+}
+
+void reload_webview(shell::Window& window) { window.reload(); }
+
+Result<NavigateAction> parse_navigate_action(std::string_view action) {
+    if (action == "reload") return NavigateAction::Reload;
+    if (action == "back") return NavigateAction::Back;
+    if (action == "forward") return NavigateAction::Forward;
+    if (action == "home") return NavigateAction::Home;
+    return fail("Unknown webview_navigate action '" + std::string(action) + "' (expected reload|back|forward|home)");
+}
+
+Result<void> webview_navigate(shell::Window& window, std::string_view action) {
+    auto parsed = parse_navigate_action(action);
+    if (!parsed) return fail(parsed.error());
+    switch (*parsed) {
+        case NavigateAction::Reload: reload_webview(window); break;
+        case NavigateAction::Back: step_webview_history(window, true); break;
+        case NavigateAction::Forward: step_webview_history(window, false); break;
+        case NavigateAction::Home: navigate_home(window); break;
+    }
+    return {};
+}
+
+}  // namespace vyre::navigation

@@ -1,0 +1,17 @@
+// The run-time capability that lets the configured sites call native commands.
+#pragma once
+
+#include "app/config/config.h"
+#include "shell/app.h"
+
+namespace vyre {
+
+inline constexpr const char* kConfiguredOriginsCapability = "vyre-configured-origins";
+
+// The compiled-in capability, for the configured remote origins instead of
+// local pages; none when no window is a "web" window.
+Result<std::optional<shell::Capability>> configured_origins_capability(const config::VyreConfig& config);
+
+Result<void> grant_configured_origins(shell::App& app, const config::VyreConfig& config);
+
+}  // namespace vyre

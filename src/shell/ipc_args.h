@@ -1,0 +1,24 @@
+// Strict reading of a command's named arguments: a missing value, a wrong
+// type or an out-of-range number is an error naming the argument, and the
+// command's body does not run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "shell/ipc.h"
+#include "shell/result.h"
+
+namespace vyre::shell {
+
+Result<bool> bool_arg(const Invocation& call, const std::string& key);
+Result<double> number_arg(const Invocation& call, const std::string& key);
+Result<std::string> text_arg(const Invocation& call, const std::string& key);
+Result<std::optional<std::string>> optional_text_arg(const Invocation& call, const std::string& key);
+Result<std::optional<std::int64_t>> optional_int_arg(const Invocation& call, const std::string& key);
+// A whole number from `min` to `max`.
+Result<std::int64_t> int_arg(const Invocation& call, const std::string& key, std::int64_t min, std::int64_t max);
+Result<nlohmann::json> object_arg(const Invocation& call, const std::string& key);
+
+}  // namespace vyre::shell
