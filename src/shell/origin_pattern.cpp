@@ -36,14 +36,6 @@ bool host_char(char c) {
     }
 }
 
-// The same defaults Url drops.
-int default_port(const std::string& scheme) {
-    if (scheme == "http" || scheme == "ws") return 80;
-    if (scheme == "https" || scheme == "wss") return 443;
-    if (scheme == "ftp") return 21;
-    return -1;
-}
-
 }  // namespace
 
 std::optional<OriginPattern> OriginPattern::parse(std::string_view pattern) {

@@ -3,16 +3,13 @@
 #include <glib.h>
 
 namespace vyre {
-namespace {
 
-int default_port(const std::string& scheme) {
+int default_port(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws") return 80;
     if (scheme == "https" || scheme == "wss") return 443;
     if (scheme == "ftp") return 21;
     return -1;
 }
-
-}  // namespace
 
 std::optional<Url> Url::parse(std::string_view text) {
     std::string input(text);

@@ -7,6 +7,10 @@
 
 namespace vyre {
 
+// The port a scheme implies (80 for http and ws, 443 for https and wss, 21
+// for ftp); -1 for others.
+int default_port(std::string_view scheme);
+
 class Url {
 public:
     // An absolute address, or nullopt. Scheme and host come back lower-case,
