@@ -11,14 +11,19 @@ namespace vyre::shell {
 
 using nlohmann::json;
 
+// Holds the engine's reply object, one reference, until the answer is sent.
 struct Reply::State {
+    State(App* a, std::string l, WebKitScriptMessageReply* r, json i)
+        : app(a), label(std::move(l)), reply(webkit_script_message_reply_ref(r)), id(std::move(i)) {}
+    ~State() { webkit_script_message_reply_unref(reply); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     App* app;
     std::string label;
     WebKitScriptMessageReply* reply;
     json id;
     bool answered = false;
-
-    ~State() { webkit_script_message_reply_unref(reply); }
 };
 
 namespace {
@@ -111,8 +116,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     Window* window = app.window(bridge->label);
     std::string error;
     auto message = read_message(value, bridge->label, error);
-    auto state = std::make_shared<Reply::State>(Reply::State{
-        &app, bridge->label, webkit_script_message_reply_ref(raw), message ? message->id : json()});
+    auto state = std::make_shared<Reply::State>(&app, bridge->label, raw, message ? message->id : json());
     Reply reply(state);
     if (!window) return TRUE;
     if (!message) {
