@@ -3,6 +3,11 @@
 #include <glib.h>
 
 namespace vyre {
+namespace {
+
+const auto kFlags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
+
+}  // namespace
 
 int default_port(std::string_view scheme) {
     if (scheme == "http" || scheme == "ws") return 80;
@@ -14,8 +19,7 @@ int default_port(std::string_view scheme) {
 std::optional<Url> Url::parse(std::string_view text) {
     std::string input(text);
     GError* error = nullptr;
-    auto flags = static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE);
-    GUri* uri = g_uri_parse(input.c_str(), flags, &error);
+    GUri* uri = g_uri_parse(input.c_str(), kFlags, &error);
     if (!uri) {
         g_clear_error(&error);
         return std::nullopt;
@@ -36,15 +40,58 @@ std::optional<Url> Url::parse(std::string_view text) {
         return std::nullopt;
     }
     url.path_ = g_uri_get_path(uri);
-    GUri* normal = g_uri_build(flags, url.scheme_.c_str(), g_uri_get_userinfo(uri),
-                               url.host_.empty() && !g_uri_get_host(uri) ? nullptr : url.host_.c_str(),
-                               url.port_.value_or(-1), url.path_.c_str(), g_uri_get_query(uri),
-                               g_uri_get_fragment(uri));
+    url.has_host_ = g_uri_get_host(uri) != nullptr;
+    auto optional_text = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
+    url.userinfo_ = optional_text(g_uri_get_userinfo(uri));
+    url.query_ = optional_text(g_uri_get_query(uri));
+    url.fragment_ = optional_text(g_uri_get_fragment(uri));
+    g_uri_unref(uri);
+    url.serialise();
+    return url;
+}
+
+void Url::serialise() {
+    auto c = [](const std::optional<std::string>& s) { return s ? s->c_str() : nullptr; };
+    GUri* normal = g_uri_build(kFlags, scheme_.c_str(), c(userinfo_), has_host_ ? host_.c_str() : nullptr,
+                               port_.value_or(-1), path_.c_str(), c(query_), c(fragment_));
     gchar* s = g_uri_to_string(normal);
-    url.text_ = s;
+    text_ = s;
     g_free(s);
     g_uri_unref(normal);
-    g_uri_unref(uri);
+}
+
+std::optional<Url> Url::resolve(std::string_view reference) const {
+    std::string ref(reference);
+    GError* error = nullptr;
+    gchar* resolved = g_uri_resolve_relative(text_.c_str(), ref.c_str(), kFlags, &error);
+    if (!resolved) {
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    auto url = parse(resolved);
+    g_free(resolved);
+    return url;
+}
+
+std::string Url::origin() const {
+    std::string out = scheme_ + "://";
+    if (host_.find(':') != std::string::npos) out += "[" + host_ + "]";
+    else out += host_;
+    if (port_) out += ":" + std::to_string(*port_);
+    return out;
+}
+
+bool Url::same_origin(const Url& other) const {
+    // Addresses without a host (data:, file:) have no origin to share.
+    if (host_.empty() || other.host_.empty()) return false;
+    return scheme_ == other.scheme_ && host_ == other.host_ && port_ == other.port_;
+}
+
+Url Url::without_credentials_and_fragment() const {
+    Url url = *this;
+    url.userinfo_.reset();
+    url.fragment_.reset();
+    url.serialise();
     return url;
 }
 

@@ -22,13 +22,29 @@ public:
     std::optional<int> port() const { return port_; }
     const std::string& path() const { return path_; }
     const std::string& text() const { return text_; }  // normalised form
+    const std::optional<std::string>& userinfo() const { return userinfo_; }
+    const std::optional<std::string>& query() const { return query_; }
+    const std::optional<std::string>& fragment() const { return fragment_; }
+
+    // `reference` (absolute or relative) resolved against this address.
+    std::optional<Url> resolve(std::string_view reference) const;
+    // scheme://host[:port], an IPv6 host in brackets; the port only when it
+    // is not the scheme's own.
+    std::string origin() const;
+    bool same_origin(const Url& other) const;
+    // The address with no user name, password or fragment.
+    Url without_credentials_and_fragment() const;
 
     bool is_http() const { return scheme_ == "http" || scheme_ == "https"; }
     bool operator==(const Url& other) const { return text_ == other.text_; }
 
 private:
+    void serialise();
+
     std::string scheme_, host_, path_, text_;
     std::optional<int> port_;
+    std::optional<std::string> userinfo_, query_, fragment_;
+    bool has_host_ = false;
 };
 
 }  // namespace vyre

@@ -1,0 +1,398 @@
+#include "util/download_names.h"
+
+#include <sys/stat.h>
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <system_error>
+#include <vector>
+
+#include "util/download_headers.h"
+
+namespace vyre::download {
+namespace fs = std::filesystem;
+namespace {
+
+// The code point at s[i] of valid UTF-8 text and its length in bytes.
+char32_t code_point_at(std::string_view s, size_t i, size_t* length) {
+    auto b = static_cast<unsigned char>(s[i]);
+    size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    len = std::min(len, s.size() - i);
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    *length = len;
+    return cp;
+}
+
+bool is_white_space(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
+// Control characters, and the marks that make a name read other than it is
+// (bidirectional overrides, invisible joiners).
+bool is_hidden(char32_t c) {
+    return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+template <typename Pred>
+std::string_view trim_start_if(std::string_view s, Pred pred) {
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t len = 0;
+        if (!pred(code_point_at(s, i, &len))) break;
+        i += len;
+    }
+    return s.substr(i);
+}
+
+template <typename Pred>
+std::string_view trim_end_if(std::string_view s, Pred pred) {
+    while (!s.empty()) {
+        size_t start = s.size() - 1;
+        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        size_t len = 0;
+        if (!pred(code_point_at(s, start, &len))) break;
+        s = s.substr(0, start);
+    }
+    return s;
+}
+
+std::string_view trim_white_space(std::string_view s) {
+    return trim_end_if(trim_start_if(s, is_white_space), is_white_space);
+}
+
+std::string_view trim_dots(std::string_view s) {
+    auto dot = [](char32_t c) { return c == '.'; };
+    return trim_end_if(trim_start_if(s, dot), dot);
+}
+
+// A name never starts with white space or a dot (no hidden files) and never
+// ends with a dot or a space.
+std::string_view trim_name(std::string_view s) {
+    s = trim_start_if(s, [](char32_t c) { return c == '.' || is_white_space(c); });
+    return trim_end_if(s, [](char32_t c) { return c == '.' || c == ' '; });
+}
+
+// The text as valid UTF-8 without hidden characters.
+std::string visible_text(std::string_view raw) {
+    std::string s = utf8_lossy(raw);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t len = 0;
+        if (!is_hidden(code_point_at(s, i, &len))) out.append(s, i, len);
+        i += len;
+    }
+    return out;
+}
+
+// The last piece between slashes and backslashes for which `usable` holds.
+std::optional<std::string_view> last_usable_part(std::string_view s, bool (*usable)(std::string_view)) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    for (size_t sep; (sep = s.find_first_of("/\\", start)) != std::string_view::npos; start = sep + 1)
+        pieces.push_back(s.substr(start, sep - start));
+    pieces.push_back(s.substr(start));
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        if (usable(*it)) return *it;
+    }
+    return std::nullopt;
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = g_ascii_tolower(c);
+    return out;
+}
+
+std::string percent_decode(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && g_ascii_isxdigit(s[i + 1]) && g_ascii_isxdigit(s[i + 2])) {
+            out.push_back(static_cast<char>(g_ascii_xdigit_value(s[i + 1]) * 16 + g_ascii_xdigit_value(s[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(s[i]);
+        }
+    }
+    return out;
+}
+
+// Splits at ";" outside double quotes; inside them a backslash escapes the
+// next character.
+std::vector<std::string_view> split_parameters(std::string_view d) {
+    std::vector<std::string_view> pieces;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+        char c = d[i];
+        if (quoted && c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            pieces.push_back(trim_white_space(d.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    if (start <= d.size()) pieces.push_back(trim_white_space(d.substr(std::min(start, d.size()))));
+    return pieces;
+}
+
+std::optional<std::string> extended_filename(std::string_view raw) {
+    std::string value = unquote_header_value(raw);
+    size_t first = value.find('\'');
+    if (first == std::string::npos) return std::nullopt;
+    size_t second = value.find('\'', first + 1);
+    if (second == std::string::npos) return std::nullopt;
+    std::string charset = ascii_lower(trim_white_space(std::string_view(value).substr(0, first)));
+    std::string bytes = percent_decode(std::string_view(value).substr(second + 1));
+    bool latin1 = charset == "iso-8859-1" || charset == "latin1";
+    return clean_download_filename(latin1 ? latin1_to_utf8(bytes) : utf8_lossy(bytes));
+}
+
+std::optional<std::string> name_from_disposition(std::string_view d) {
+    std::optional<std::string> extended, plain;
+    auto pieces = split_parameters(d);
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        size_t eq = pieces[i].find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string name = ascii_lower(trim_white_space(pieces[i].substr(0, eq)));
+        std::string_view value = pieces[i].substr(eq + 1);
+        if (name == "filename*") {
+            if (auto n = extended_filename(value)) extended = std::move(n);
+        } else if (name == "filename" && !plain) {
+            plain = clean_download_filename(unquote_header_value(value));
+        }
+    }
+    return extended ? extended : plain;
+}
+
+bool has_extension(std::string_view name) {
+    std::string_view core = trim_dots(name);
+    size_t dot = core.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 >= core.size()) return false;
+    std::string_view ext = core.substr(dot + 1);
+    return std::all_of(ext.begin(), ext.end(), [](char c) { return g_ascii_isalnum(c); });
+}
+
+std::optional<std::uint32_t> parse_counter(std::string_view s) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : s) {
+        if (!g_ascii_isdigit(c)) return std::nullopt;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        if (n > UINT32_MAX) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
+Result<fs::path> user_downloads_dir() {
+    if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) return fs::path(dir);
+    const char* home = g_get_home_dir();
+    if (!home || !*home) return fail("Cannot find the user's Downloads folder");
+    return fs::path(home) / "Downloads";
+}
+
+Result<fs::path> user_home_dir() {
+    const char* home = g_get_home_dir();
+    if (!home || !*home) return fail("Cannot find the home directory");
+    return fs::path(home);
+}
+
+}  // namespace
+
+Result<fs::path> download_dir_for(std::string_view configured, const std::function<Result<fs::path>()>& downloads_dir,
+                                  const std::function<Result<fs::path>()>& home_dir) {
+    if (configured.empty()) return downloads_dir();
+    fs::path dir;
+    if (configured == "~" || configured.starts_with("~/")) {
+        auto home = home_dir();
+        if (!home) return home;
+        std::string_view rest = configured.size() > 2 ? configured.substr(2) : std::string_view();
+        if (rest.starts_with('/')) return fail("Download directory after ~/ must be relative to the home directory");
+        dir = rest.empty() ? *home : *home / fs::path(std::string(rest));
+    } else {
+        dir = fs::path(std::string(configured));
+    }
+    if (dir.empty() || !dir.native().starts_with('/') || configured.find('\0') != std::string_view::npos)
+        return fail("Download directory must be an absolute path or ~/path");
+    return dir;
+}
+
+Result<fs::path> get_download_dir(const std::string* configured) {
+    if (!configured) return fail("Missing app download configuration");
+    auto dir = download_dir_for(*configured, user_downloads_dir, user_home_dir);
+    if (!dir) return dir;
+    // Not ensure_dir: the download folder is a normal user folder (mode from
+    // the umask), and the error names the folder once.
+    std::error_code error;
+    fs::create_directories(*dir, error);
+    if (error || !fs::is_directory(*dir, error))
+        return fail("Cannot create download directory " + dir->string() + ": " +
+                    (error ? error.message() : "not a directory"));
+    return dir;
+}
+
+std::string unquote_header_value(std::string_view value) {
+    std::string_view v = trim_white_space(value);
+    if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::string(v);
+    std::string_view inner = v.substr(1, v.size() - 2);
+    std::string out;
+    for (size_t i = 0; i < inner.size(); ++i) {
+        if (inner[i] != '\\') {
+            out.push_back(inner[i]);
+        } else if (i + 1 == inner.size()) {
+            break;  // a lone backslash at the end is dropped
+        } else if (inner[i + 1] == '"' || inner[i + 1] == '\\') {
+            out.push_back(inner[++i]);
+        } else {
+            out.push_back('\\');
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> clean_download_filename(std::string_view raw) {
+    std::string text = visible_text(raw);
+    auto piece = last_usable_part(text, [](std::string_view p) { return !trim_dots(trim_white_space(p)).empty(); });
+    if (!piece) return std::nullopt;
+    std::string name(trim_name(*piece));
+    if (name.empty()) return std::nullopt;
+    for (char& c : name) {
+        if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos) c = '_';
+    }
+    for (size_t at; (at = name.find("..")) != std::string::npos;) name.replace(at, 2, ".");
+    name = std::string(trim_name(name));
+    if (name.empty() || name == "_") return std::nullopt;
+    std::string safe = sanitize_download_filename(name);
+    if (safe == "download" && ascii_lower(name) != "download") return std::nullopt;
+    return safe;
+}
+
+std::string sanitize_download_filename(std::string_view raw) {
+    std::string text = visible_text(raw);
+    auto piece = last_usable_part(text, [](std::string_view p) { return !trim_white_space(p).empty(); });
+    if (!piece) return "download";
+    std::string_view name = trim_end_if(trim_start_if(*piece, [](char32_t c) { return c == '.' || is_white_space(c); }),
+                                        is_white_space);
+    if (name.empty()) return "download";
+    return std::string(name);
+}
+
+std::optional<std::string_view> extension_for_content_type(std::string_view content_type) {
+    struct Entry {
+        std::string_view type, extension;
+    };
+    static constexpr Entry kTable[] = {
+        {"application/pdf", "pdf"},
+        {"application/zip", "zip"},
+        {"application/x-zip-compressed", "zip"},
+        {"application/gzip", "gz"},
+        {"application/x-gzip", "gz"},
+        {"application/x-tar", "tar"},
+        {"application/x-7z-compressed", "7z"},
+        {"application/vnd.rar", "rar"},
+        {"application/x-rar-compressed", "rar"},
+        {"text/csv", "csv"},
+        {"application/csv", "csv"},
+        {"application/json", "json"},
+        {"text/json", "json"},
+        {"text/plain", "txt"},
+        {"text/markdown", "md"},
+        {"text/html", "html"},
+        {"application/xml", "xml"},
+        {"text/xml", "xml"},
+        {"application/rtf", "rtf"},
+        {"text/rtf", "rtf"},
+        {"application/epub+zip", "epub"},
+        {"application/msword", "doc"},
+        {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", "docx"},
+        {"application/vnd.ms-excel", "xls"},
+        {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet", "xlsx"},
+        {"application/vnd.ms-powerpoint", "ppt"},
+        {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "pptx"},
+        {"image/jpeg", "jpg"},
+        {"image/jpg", "jpg"},
+        {"image/png", "png"},
+        {"image/webp", "webp"},
+        {"image/gif", "gif"},
+        {"image/svg+xml", "svg"},
+        {"image/bmp", "bmp"},
+        {"image/avif", "avif"},
+        {"image/tiff", "tiff"},
+        {"image/x-icon", "ico"},
+        {"image/vnd.microsoft.icon", "ico"},
+        {"video/mp4", "mp4"},
+        {"video/webm", "webm"},
+        {"video/quicktime", "mov"},
+        {"video/x-matroska", "mkv"},
+        {"audio/mpeg", "mp3"},
+        {"audio/mp3", "mp3"},
+        {"audio/wav", "wav"},
+        {"audio/x-wav", "wav"},
+        {"audio/ogg", "ogg"},
+        {"audio/flac", "flac"},
+        {"audio/aac", "aac"},
+        {"audio/mp4", "m4a"},
+        {"audio/x-m4a", "m4a"},
+        {"application/wasm", "wasm"},
+    };
+    std::string type = ascii_lower(trim_white_space(content_type.substr(0, content_type.find(';'))));
+    for (const Entry& e : kTable) {
+        if (e.type == type) return e.extension;
+    }
+    return std::nullopt;
+}
+
+std::string resolve_download_filename(std::string_view suggested, const std::optional<std::string>& disposition,
+                                      const std::optional<std::string>& content_type) {
+    std::optional<std::string> name;
+    if (disposition) name = name_from_disposition(utf8_lossy(*disposition));
+    if (!name) name = clean_download_filename(suggested);
+    if (!name) name = "download";
+    if (!has_extension(*name) && content_type) {
+        if (auto ext = extension_for_content_type(*content_type)) *name += "." + std::string(*ext);
+    }
+    return sanitize_download_filename(*name);
+}
+
+std::optional<fs::path> next_candidate_name(const fs::path& path) {
+    std::string name = utf8_lossy(path.filename().native());
+    std::string stem = name;
+    std::optional<std::string> extension;
+    if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 && name != "..") {
+        stem = name.substr(0, dot);
+        extension = name.substr(dot + 1);
+    }
+    std::string next;
+    size_t dash = stem.rfind('-');
+    auto counter = dash == std::string::npos ? std::nullopt : parse_counter(std::string_view(stem).substr(dash + 1));
+    if (counter) {
+        if (*counter == UINT32_MAX) return std::nullopt;
+        next = stem.substr(0, dash) + "-" + std::to_string(*counter + 1);
+    } else {
+        next = stem + "-1";
+    }
+    if (extension) next += "." + *extension;
+    return path.parent_path() / next;
+}
+
+fs::path check_file_or_append(const fs::path& path) {
+    fs::path candidate = path;
+    struct stat st;
+    while (::lstat(candidate.c_str(), &st) == 0) {
+        auto next = next_candidate_name(candidate);
+        if (!next) break;
+        candidate = std::move(*next);
+    }
+    return candidate;
+}
+
+}  // namespace vyre::download
