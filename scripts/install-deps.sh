@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libpsl-dev libcurl4-openssl-dev libssl-dev
   googletest libgtest-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
-  xdotool openbox
+  xdotool openbox curl
   python3 python3-dbusmock
   fonts-dejavu-core
 )

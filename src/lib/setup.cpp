@@ -1,6 +1,7 @@
 #include "lib/setup.h"
 
 #include "app/window/builder.h"
+#include "util/window_downloads.h"
 
 namespace vyre {
 
@@ -18,6 +19,8 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     state->shell_config = in.shell_config;
     state->config = in.config;
     app.manage(state);
+    // Every window's web view saves what the engine downloads the same way.
+    app.set_download_hook(download::engine_download_hook(app));
 
     if (steps.install_notification_delegate) steps.install_notification_delegate(app);
 

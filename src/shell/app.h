@@ -15,6 +15,7 @@
 
 #include "shell/capability.h"
 #include "shell/context.h"
+#include "shell/downloads.h"
 #include "shell/ipc.h"
 #include "shell/result.h"
 #include "shell/window.h"
@@ -90,6 +91,9 @@ public:
     // Runs a command that the access control has let through.
     void invoke(Window& window, const Invocation& invocation, const Reply& reply);
 
+    // Receives the downloads the engine makes itself.
+    void set_download_hook(DownloadHook hook) { download_hook_ = std::move(hook); }
+
     // Accessory policy: windows stay off the taskbar and the pager.
     void set_accessory(bool on) { accessory_ = on; }
 
@@ -122,6 +126,7 @@ private:
     void window_event(Window& window, WindowEvent& event);
     void page_load(Window& window, PageLoad kind);
     void web_process_terminated(Window& window);
+    void download_started(WebKitDownload* download);
     void forget(Window& window);
     void finish_exit();
 
@@ -131,6 +136,7 @@ private:
     WebKitWebContext* web_context_ = nullptr;
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
+    DownloadHook download_hook_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     RunEventFn run_event_;
     bool activated_ = false;

@@ -60,7 +60,14 @@ void apply_background(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
 Result<Window*> App::create_window(WindowSettings s) {
     if (s.label.empty()) return fail("a window needs a label");
     if (window(s.label)) return fail("a window labelled \"" + s.label + "\" already exists");
-    if (!web_context_) web_context_ = make_web_context(data_dir(), context_.config.product_name);
+    if (!web_context_) {
+        web_context_ = make_web_context(data_dir(), context_.config.product_name);
+        g_signal_connect(web_context_, "download-started",
+                         G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer self) {
+                             static_cast<App*>(self)->download_started(d);
+                         }),
+                         this);
+    }
 
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
     install_ipc_bridge(scripts, *this, s.label);

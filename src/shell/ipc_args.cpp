@@ -3,13 +3,14 @@
 #include <limits>
 
 namespace vyre::shell {
+
+Error invalid_arg(const Invocation& call, const std::string& key, const std::string& why) {
+    return fail("invalid args `" + key + "` for command `" + call.command + "`: " + why);
+}
+
 namespace {
 
 using nlohmann::json;
-
-Error bad(const Invocation& call, const std::string& key, const std::string& why) {
-    return fail("invalid args `" + key + "` for command `" + call.command + "`: " + why);
-}
 
 std::string describe(const json& v) {
     std::string text = v.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -35,11 +36,11 @@ const json* find(const Invocation& call, const std::string& key) {
 }
 
 Error missing(const Invocation& call, const std::string& key) {
-    return bad(call, key, "command " + call.command + " missing required key " + key);
+    return invalid_arg(call, key, "command " + call.command + " missing required key " + key);
 }
 
 Error wrong(const Invocation& call, const std::string& key, const json& v, const std::string& expected) {
-    return bad(call, key, "invalid type: " + describe(v) + ", expected " + expected);
+    return invalid_arg(call, key, "invalid type: " + describe(v) + ", expected " + expected);
 }
 
 }  // namespace
@@ -86,12 +87,12 @@ Result<std::int64_t> int_arg(const Invocation& call, const std::string& key, std
     std::string range = "an integer from " + std::to_string(min) + " to " + std::to_string(max);
     if (v->is_number_unsigned()) {
         auto u = v->get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(max)) return bad(call, key, "invalid value: " + describe(*v) + ", expected " + range);
+        if (u > static_cast<std::uint64_t>(max)) return invalid_arg(call, key, "invalid value: " + describe(*v) + ", expected " + range);
         return static_cast<std::int64_t>(u);
     }
     if (!v->is_number_integer()) return wrong(call, key, *v, range);
     auto i = v->get<std::int64_t>();
-    if (i < min || i > max) return bad(call, key, "invalid value: " + describe(*v) + ", expected " + range);
+    if (i < min || i > max) return invalid_arg(call, key, "invalid value: " + describe(*v) + ", expected " + range);
     return i;
 }
 

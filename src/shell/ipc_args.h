@@ -20,5 +20,7 @@ Result<std::optional<std::int64_t>> optional_int_arg(const Invocation& call, con
 // A whole number from `min` to `max`.
 Result<std::int64_t> int_arg(const Invocation& call, const std::string& key, std::int64_t min, std::int64_t max);
 Result<nlohmann::json> object_arg(const Invocation& call, const std::string& key);
+// The error for an argument that a command reads in its own way.
+Error invalid_arg(const Invocation& call, const std::string& key, const std::string& why);
 
 }  // namespace vyre::shell

@@ -22,11 +22,12 @@ void run_blocking(std::function<void()> task);
 // True on the thread that runs the main loop.
 bool on_main_thread();
 
-// Runs `query` on the main thread and waits at most `limit` for its answer;
-// none when it does not come in time. On the main thread it runs at once.
+// Starts `query` on the main thread and waits at most `limit` for the answer
+// it hands to its callback; none when it does not come in time. Workers only:
+// the main thread would wait for itself.
 template <typename T>
-std::optional<T> ask_main(std::function<T()> query, std::chrono::milliseconds limit) {
-    if (on_main_thread()) return query();
+std::optional<T> ask_main_async(std::function<void(std::function<void(T)>)> query, std::chrono::milliseconds limit) {
+    if (on_main_thread()) return std::nullopt;
     struct Channel {
         std::mutex lock;
         std::condition_variable ready;
@@ -35,14 +36,24 @@ std::optional<T> ask_main(std::function<T()> query, std::chrono::milliseconds li
     // Shared, so that an answer after the limit lands somewhere harmless.
     auto channel = std::make_shared<Channel>();
     run_on_main([channel, query = std::move(query)] {
-        T answer = query();
-        std::lock_guard hold(channel->lock);
-        channel->answer = std::move(answer);
-        channel->ready.notify_all();
+        query([channel](T answer) {
+            std::lock_guard hold(channel->lock);
+            if (channel->answer) return;
+            channel->answer = std::move(answer);
+            channel->ready.notify_all();
+        });
     });
     std::unique_lock hold(channel->lock);
     channel->ready.wait_for(hold, limit, [&] { return channel->answer.has_value(); });
     return std::move(channel->answer);
+}
+
+// Runs `query` on the main thread and waits at most `limit` for its answer;
+// none when it does not come in time. On the main thread it runs at once.
+template <typename T>
+std::optional<T> ask_main(std::function<T()> query, std::chrono::milliseconds limit) {
+    if (on_main_thread()) return query();
+    return ask_main_async<T>([query = std::move(query)](std::function<void(T)> answer) { answer(query()); }, limit);
 }
 
 }  // namespace vyre::shell

@@ -128,7 +128,8 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
           red_256: invoke('set_title_bar_color', {red: 256, green: 0, blue: 0}),
           navigate_caps: invoke('webview_navigate', {action: 'Reload'}),
           forged_origin: invoke('set_zoom', {percent: 'x', origin: 'http://127.0.0.1:47801', main: true}),
-          later: invoke('download_file', {params: {url: 'http://127.0.0.1:47801/x'}}),
+          later: invoke('send_notification', {params: {title: 'x'}}),
+          no_filename: invoke('download_file', {params: {url: 'http://127.0.0.1:47801/x'}}),
           reveal: invoke('reveal_download'),
         };
         const answers = {};
@@ -152,7 +153,9 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
     EXPECT_EQ(error_of("navigate_caps"),
               "Unknown webview_navigate action 'Reload' (expected reload|back|forward|home)");
     EXPECT_NE(error_of("forged_origin").find("`percent`"), std::string::npos);
-    EXPECT_EQ(error_of("later"), "download_file is not available yet");
+    EXPECT_EQ(error_of("later"), "send_notification is not available yet");
+    EXPECT_NE(error_of("no_filename").find("`filename`"), std::string::npos) << error_of("no_filename");
+    EXPECT_FALSE(site.wait_for("/x", 100ms)) << "a refused download was fetched";
     EXPECT_EQ(error_of("reveal"), "No finished download to show");
     EXPECT_EQ(r["huge"]["ok"], true);
     ASSERT_EQ(r["widths"].size(), 3u);

@@ -8,6 +8,7 @@
 #include "lib/app_state.h"
 #include "shell/ipc_args.h"
 #include "shell/plugins.h"
+#include "util/window_downloads.h"
 
 namespace vyre::invoke {
 
@@ -89,12 +90,21 @@ void reveal_download(Window& window, const Invocation&, const Reply& reply) {
     opener->reveal_item(*path, [reply](Result<void> shown) { shown ? reply.resolve() : reply.reject(shown.error()); });
 }
 
+void download_file(Window& window, const Invocation& call, const Reply& reply) {
+    auto it = call.args.find("params");
+    if (it == call.args.end() || it->is_null())
+        return reply.reject(shell::invalid_arg(call, "params", "command download_file missing required key params").message);
+    auto params = download::parse_download_params(*it);
+    if (!params) return reply.reject(shell::invalid_arg(call, "params", params.error()).message);
+    download::start_download_command(window.app(), window.label(), std::move(*params), reply);
+}
+
 auto no_args = [](const Invocation&, const Reply&) { return true; };
 
 const std::map<std::string, Body, std::less<>>& commands() {
     using namespace shell;
     static const std::map<std::string, Body, std::less<>> table{
-        {"download_file", unavailable([](auto& c, auto& r) { return decoded(r, object_arg(c, "params")); })},
+        {"download_file", download_file},
         {"send_notification", unavailable([](auto& c, auto& r) { return decoded(r, object_arg(c, "params")); })},
         {"close_notification", unavailable([](auto& c, auto& r) { return decoded(r, text_arg(c, "id")); })},
         {"increment_dock_badge", unavailable(no_args)},

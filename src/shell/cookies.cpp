@@ -1,0 +1,62 @@
+#include "shell/cookies.h"
+
+#include <libsoup/soup.h>
+
+#include <memory>
+
+#include "shell/window.h"
+
+namespace vyre::shell {
+namespace {
+
+WebKitCookieManager* manager_of(Window& window) {
+    return webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(window.web_view()));
+}
+
+std::vector<Cookie> convert(GList* list) {
+    std::vector<Cookie> out;
+    for (GList* l = list; l; l = l->next) {
+        auto* c = static_cast<SoupCookie*>(l->data);
+        Cookie cookie;
+        cookie.name = soup_cookie_get_name(c);
+        cookie.value = soup_cookie_get_value(c);
+        if (const char* d = soup_cookie_get_domain(c)) cookie.domain = d;
+        if (const char* p = soup_cookie_get_path(c)) cookie.path = p;
+        cookie.secure = soup_cookie_get_secure(c);
+        if (GDateTime* expires = soup_cookie_get_expires(c)) cookie.expires = g_date_time_to_unix(expires);
+        out.push_back(std::move(cookie));
+    }
+    return out;
+}
+
+using Finish = GList* (*)(WebKitCookieManager*, GAsyncResult*, GError**);
+
+template <Finish finish>
+void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<CookiesFn> done(static_cast<CookiesFn*>(data));
+    GError* error = nullptr;
+    GList* list = finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+    if (error) {
+        g_error_free(error);
+        return (*done)(std::nullopt);
+    }
+    auto cookies = convert(list);
+    g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+    (*done)(std::move(cookies));
+}
+
+}  // namespace
+
+void cookies_for_url(Window& window, const std::string& url, CookiesFn done) {
+    webkit_cookie_manager_get_cookies(manager_of(window), url.c_str(), nullptr,
+                                      on_cookies<webkit_cookie_manager_get_cookies_finish>,
+                                      new CookiesFn(std::move(done)));
+}
+
+void all_cookies(Window& window, CookiesFn done) {
+    webkit_cookie_manager_get_all_cookies(manager_of(window), nullptr,
+                                          on_cookies<webkit_cookie_manager_get_all_cookies_finish>,
+                                          new CookiesFn(std::move(done)));
+}
+
+}  // namespace vyre::shell

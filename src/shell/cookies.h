@@ -1,0 +1,30 @@
+// The cookies a window's web view holds, read from its own store (so an
+// incognito window's stay its own).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vyre::shell {
+
+class Window;
+
+struct Cookie {
+    std::string name, value;
+    std::optional<std::string> domain, path;
+    bool secure = false;
+    std::optional<std::int64_t> expires;  // seconds since the epoch; none for a session cookie
+};
+
+// None when the store cannot be read. Main thread; `done` runs there too.
+using CookiesFn = std::function<void(std::optional<std::vector<Cookie>>)>;
+
+// The cookies the web view would send to `url`, in the store's order.
+void cookies_for_url(Window& window, const std::string& url, CookiesFn done);
+// Every cookie of the web view's store.
+void all_cookies(Window& window, CookiesFn done);
+
+}  // namespace vyre::shell

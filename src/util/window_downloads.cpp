@@ -1,0 +1,173 @@
+#include "util/window_downloads.h"
+
+#include <glib.h>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+
+#include "app/window/page_address.h"
+#include "lib/app_state.h"
+#include "shell/cookies.h"
+#include "shell/log.h"
+#include "shell/main_thread.h"
+#include "util/download_messages.h"
+#include "util/download_names.h"
+#include "util/download_place.h"
+
+namespace vyre::download {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::optional<std::string> cookie_header_from(const std::vector<shell::Cookie>& cookies, const Url& url) {
+    std::vector<CookieRecord> records;
+    for (const auto& c : cookies) records.push_back({c.name, c.value, c.domain, c.path, c.secure, c.expires});
+    if (!is_ip_host(url.host())) return join_cookies(records);
+    auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    if (now.count() < 0) return std::nullopt;
+    return ip_host_cookie_header(records, url, now.count());
+}
+
+// The calling window, reached by label so that a window closed meanwhile is
+// simply not there.
+class WindowPage : public DownloadPage {
+public:
+    WindowPage(shell::App& app, std::string label) : app_(app), label_(std::move(label)) {}
+
+    std::optional<Url> current_address() override { return window::page_url(app_, label_); }
+
+    std::optional<std::string> cookie_header(const Url& url) override {
+        using Cookies = std::optional<std::vector<shell::Cookie>>;
+        // A host that is an address gets the store's cookies filtered here:
+        // the store matches such hosts loosely.
+        bool ip = is_ip_host(url.host());
+        auto cookies = shell::ask_main_async<Cookies>(
+            [this, url, ip](std::function<void(Cookies)> answer) {
+                shell::Window* w = app_.window(label_);
+                if (!w) return answer(std::nullopt);
+                ip ? shell::all_cookies(*w, answer) : shell::cookies_for_url(*w, url.text(), answer);
+            },
+            5s);
+        if (!cookies || !*cookies) return std::nullopt;
+        return cookie_header_from(**cookies, url);
+    }
+
+    void run_script(const std::string& script) override {
+        shell::run_on_main([&app = app_, label = label_, script] {
+            if (shell::Window* w = app.window(label)) w->evaluate_script(script);
+            else log("Failed to show toast: the window is gone");
+        });
+    }
+
+    void remember_download(const std::filesystem::path& path) override {
+        if (auto last = app_.state<LastDownloadPath>()) {
+            std::lock_guard hold(last->mutex);
+            last->path = path;
+        }
+    }
+
+private:
+    shell::App& app_;
+    std::string label_;
+};
+
+std::optional<std::string> configured_download_dir(shell::App& app) {
+    auto state = app.state<MultiWindowState>();
+    if (!state) return std::nullopt;
+    return state->config.download_dir;
+}
+
+// The name the engine's download gets before the free-name rule.
+std::string engine_download_name(const shell::DownloadRequested& event) {
+    if (!event.proposed_name.empty()) return std::filesystem::path(event.proposed_name).filename().string();
+    if (auto url = Url::parse(event.url)) {
+        std::string_view path = url->path();
+        auto slash = path.rfind('/');
+        std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        if (!last.empty()) return std::string(last);
+    }
+    return "download";
+}
+
+// Where each engine download is being written and where it goes after.
+struct EngineDownloads {
+    struct Entry {
+        std::filesystem::path partial, destination;
+    };
+    std::mutex lock;
+    std::map<std::uint64_t, Entry> pending;
+};
+
+}  // namespace
+
+void start_download_command(shell::App& app, const std::string& label, DownloadFileParams params,
+                            const shell::Reply& reply) {
+    DownloadSettings settings;
+    settings.download_dir = configured_download_dir(app);
+    if (auto state = app.state<MultiWindowState>()) settings.proxy_url = state->config.proxy_url;
+    shell::run_blocking([&app, label, params = std::move(params), settings = std::move(settings), reply] {
+        WindowPage page(app, label);
+        auto done = download_file(params, settings, page);
+        done ? reply.resolve() : reply.reject(done.error());
+    });
+}
+
+shell::DownloadHook engine_download_hook(shell::App& app) {
+    auto downloads = std::make_shared<EngineDownloads>();
+    shell::DownloadHook hook;
+    hook.requested = [&app, downloads](const shell::DownloadRequested& event) -> std::optional<std::filesystem::path> {
+        auto setting = configured_download_dir(app);
+        auto dir = get_download_dir(setting ? &*setting : nullptr);
+        if (!dir) {
+            log("Failed to resolve download dir: " + dir.error());
+            if (app.window(event.label))
+                WindowPage(app, event.label)
+                    .run_script(toast_script(get_download_message_with_lang(DownloadMessage::SaveFailed, std::nullopt)));
+            return std::nullopt;
+        }
+        std::filesystem::path joined = *dir / sanitize_download_filename(engine_download_name(event));
+        if (!g_utf8_validate(joined.c_str(), -1, nullptr)) {
+            log("Download destination is not valid UTF-8");
+            return std::nullopt;
+        }
+        EngineDownloads::Entry entry{partial_path(*dir), check_file_or_append(joined)};
+        std::lock_guard hold(downloads->lock);
+        downloads->pending[event.id] = entry;
+        return entry.partial;
+    };
+    hook.ended = [&app, downloads](const shell::DownloadEnded& event) {
+        std::optional<EngineDownloads::Entry> entry;
+        {
+            std::lock_guard hold(downloads->lock);
+            if (auto it = downloads->pending.find(event.id); it != downloads->pending.end()) {
+                entry = it->second;
+                downloads->pending.erase(it);
+            }
+        }
+        std::string label = app.window(event.label) ? event.label : std::string(kMainWindowLabel);
+        bool has_window = app.window(label) != nullptr;
+        WindowPage page(app, label);
+        auto toast = [&](DownloadMessage m) {
+            if (has_window) page.run_script(toast_script(get_download_message_with_lang(m, std::nullopt)));
+        };
+        if (!event.success) {
+            if (entry) remove_partial(entry->partial);
+            return toast(DownloadMessage::Failed);
+        }
+        std::optional<std::filesystem::path> saved = event.path;
+        if (entry) {
+            auto placed = move_to_free_name(entry->partial, entry->destination);
+            if (!placed) {
+                log("Failed to save download " + entry->destination.string() + ": " + placed.error());
+                remove_partial(entry->partial);
+                return toast(DownloadMessage::SaveFailed);
+            }
+            saved = *placed;
+        }
+        if (has_window) show_download_finished(page, saved, std::nullopt);
+    };
+    return hook;
+}
+
+}  // namespace vyre::download

@@ -1,0 +1,272 @@
+// The download command against scripted loopback servers: redirects, cookies
+// and referrers per hop, failures that leave nothing behind, free names and a
+// configured proxy.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "support/raw_http_server.h"
+#include "util/download_file.h"
+
+namespace vyre::download {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RawHttpServer;
+using test::RawReply;
+using test::RawRequest;
+
+// A page that remembers what the download did to it.
+class FakePage : public DownloadPage {
+public:
+    std::optional<Url> address;
+    std::map<std::string, std::string> cookies_by_host;
+    std::vector<std::string> scripts;
+    std::vector<fs::path> remembered;
+
+    std::optional<Url> current_address() override { return address; }
+    std::optional<std::string> cookie_header(const Url& url) override {
+        auto it = cookies_by_host.find(url.host());
+        if (it == cookies_by_host.end()) return std::nullopt;
+        return it->second;
+    }
+    void run_script(const std::string& script) override { scripts.push_back(script); }
+    void remember_download(const fs::path& path) override { remembered.push_back(path); }
+
+    // The toasts by their English text, in order.
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> out;
+        for (const auto& s : scripts) {
+            auto open = s.find("vyreToast(\"");
+            if (open == std::string::npos) continue;
+            open += 11;
+            out.push_back(s.substr(open, s.find('"', open) - open));
+        }
+        return out;
+    }
+};
+
+constexpr const char* kStart = "Start downloading~";
+constexpr const char* kFailed = "Download failed~";
+constexpr const char* kSaveFailed = "Cannot save to the download directory~";
+constexpr const char* kSaved = "Download successful, click to show in folder~";
+
+class Downloads : public ::testing::Test {
+protected:
+    fs::path dir;
+    RawHttpServer site;
+    FakePage page;
+    DownloadSettings settings;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/vyre-downloads-XXXXXX";
+        dir = mkdtemp(pattern);
+        settings.download_dir = dir.string();
+        // Short limits so that a stalled server ends the test quickly.
+        settings.client = std::make_shared<HttpClient>(ProxyPolicy{}, ClientOptions{std::chrono::seconds(5),
+                                                                                    std::chrono::seconds(1)});
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result<void> download(const std::string& url, const std::string& filename = "file.bin") {
+        DownloadFileParams params;
+        params.url = url;
+        params.filename = filename;
+        params.page_url = page.address ? std::optional(page.address->text()) : std::nullopt;
+        return download_file(params, settings, page);
+    }
+
+    // Every entry of the download folder, hidden ones included.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string content(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+};
+
+RawReply redirect_to(const std::string& location, int status = 302) {
+    return RawReply::http(status, {{"Location", location}});
+}
+
+TEST_F(Downloads, FollowsTenRedirectsButNotEleven) {
+    // /hop/N redirects to /hop/N-1; /hop/0 is the file.
+    site.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "payload"); });
+    for (int n = 1; n <= 11; ++n) {
+        std::string next = n == 1 ? "/file" : "/hop" + std::to_string(n - 1);
+        // Every redirect status, relative and absolute locations alike.
+        int status = std::vector<int>{301, 302, 303, 307, 308}[n % 5];
+        std::string location = n % 2 ? next : site.url(next);
+        site.on("/hop" + std::to_string(n), [=](const RawRequest&) { return redirect_to(location, status); });
+    }
+    ASSERT_TRUE(download(site.url("/hop10"), "ten.bin")) << "ten redirects";
+    EXPECT_EQ(content("ten.bin"), "payload");
+    EXPECT_EQ(page.toasts(), (std::vector<std::string>{kStart, kSaved}));
+
+    page.scripts.clear();
+    auto eleven = download(site.url("/hop11"), "eleven.bin");
+    ASSERT_FALSE(eleven);
+    EXPECT_EQ(eleven.error(), "Download exceeded 10 redirects");
+    EXPECT_EQ(page.toasts(), (std::vector<std::string>{kStart, kFailed}));
+    EXPECT_EQ(files(), std::vector<std::string>{"ten.bin"});
+    for (const auto& r : site.requests()) EXPECT_EQ(r.method, "GET") << r.target;
+}
+
+TEST_F(Downloads, EachHopCarriesItsOwnCookiesAndAReferrerCutAtTheOriginBoundary) {
+    RawHttpServer other("127.0.0.2");
+    site.on("/dl", [&](const RawRequest&) { return redirect_to(other.url("/elsewhere")); });
+    other.on("/elsewhere", [&](const RawRequest&) { return redirect_to(other.url("/file")); });
+    other.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "x"); });
+    page.cookies_by_host = {{"127.0.0.1", "site=1"}, {"127.0.0.2", "other=2; more=3"}};
+    page.address = Url::parse(site.url("/page?q=1"));
+    DownloadFileParams params{site.url("/dl"), "f.txt", std::nullopt, "Agent/1.0",
+                              "http://user:secret@127.0.0.1:" + std::to_string(site.port()) + "/page?q=1#part"};
+    ASSERT_TRUE(download_file(params, settings, page));
+
+    auto first = site.wait_for("/dl", std::chrono::seconds(1));
+    auto second = other.wait_for("/elsewhere", std::chrono::seconds(1));
+    auto third = other.wait_for("/file", std::chrono::seconds(1));
+    ASSERT_TRUE(first && second && third);
+    EXPECT_EQ(first->header("Cookie"), "site=1");
+    EXPECT_EQ(first->header("Referer"), site.url("/page?q=1")) << "no credentials, no fragment";
+    EXPECT_EQ(first->header("User-Agent"), "Agent/1.0");
+    const std::string site_origin = "http://127.0.0.1:" + std::to_string(site.port()) + "/";
+    for (const auto& hop : {*second, *third}) {
+        EXPECT_EQ(hop.header("Cookie"), "other=2; more=3");
+        EXPECT_EQ(hop.header("Referer"), site_origin) << "once cut to the origin it stays cut";
+        EXPECT_EQ(hop.header("User-Agent"), "Agent/1.0");
+    }
+}
+
+TEST_F(Downloads, ReferrerIsLeftOutWhereThePageCannotVouchForIt) {
+    site.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "x"); });
+    site.on("/hop", [&](const RawRequest&) { return redirect_to("/file"); });
+    struct Case {
+        const char* name;
+        std::optional<std::string> current, reported;
+    };
+    const std::string here = site.url("/page");
+    std::vector<Case> cases{
+        {"an https page linking to http", "https://secure.example/p", "https://secure.example/p"},
+        {"a reported page on another origin", here, "http://127.0.0.9:1/p"},
+        {"the window shows no http page", "about:blank", here},
+        {"the window does not answer", std::nullopt, here},
+    };
+    for (const auto& c : cases) {
+        page.address = c.current ? Url::parse(*c.current) : std::nullopt;
+        DownloadFileParams params{site.url("/hop"), "f.txt", std::nullopt, std::nullopt, c.reported};
+        size_t before = site.requests().size();
+        ASSERT_TRUE(download_file(params, settings, page)) << c.name;
+        auto seen = site.requests();
+        ASSERT_EQ(seen.size(), before + 2) << c.name;
+        for (size_t i = before; i < seen.size(); ++i) EXPECT_FALSE(seen[i].header("Referer")) << c.name;
+    }
+}
+
+TEST_F(Downloads, FailuresLeaveNoFileAndSayWhy) {
+    std::string big_header(200 * 1024, 'a');
+    site.on("/missing", [](const RawRequest&) { return RawReply::http(404, {}, "nope"); });
+    site.on("/cut", [](const RawRequest&) {
+        return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly a little", RawReply::End::Close};
+    });
+    site.on("/stall", [](const RawRequest&) {
+        return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome", RawReply::End::Hang};
+    });
+    site.on("/no-location", [](const RawRequest&) { return RawReply::http(302); });
+    site.on("/to-ftp", [](const RawRequest&) { return redirect_to("ftp://127.0.0.1/file"); });
+    site.on("/bad-location", [](const RawRequest&) { return redirect_to("/caf\xc3\xa9"); });
+    site.on("/huge-header", [&](const RawRequest&) { return RawReply::http(200, {{"X-Big", big_header}}, "x"); });
+
+    struct Case {
+        const char* path;
+        std::string error;  // its start
+        std::vector<std::string> toasts;
+    };
+    std::vector<Case> cases{
+        {"/missing", "Download failed with HTTP status 404 Not Found", {kStart, kFailed}},
+        {"/cut", "Failed to get chunk: ", {kStart, kFailed}},
+        {"/stall", "Failed to get chunk: ", {kStart, kFailed}},
+        {"/no-location", "Download failed with HTTP status 302 Found", {kStart, kFailed}},
+        {"/to-ftp", "Downloads require an HTTP(S) URL", {kStart, kFailed}},
+        {"/bad-location", "Invalid download redirect: ", {kStart, kFailed}},
+        {"/huge-header", "", {kStart, kFailed}},
+    };
+    for (const auto& c : cases) {
+        page.scripts.clear();
+        auto result = download(site.url(c.path));
+        ASSERT_FALSE(result) << c.path;
+        EXPECT_TRUE(result.error().starts_with(c.error)) << c.path << ": " << result.error();
+        EXPECT_EQ(page.toasts(), c.toasts) << c.path;
+        EXPECT_EQ(files(), std::vector<std::string>{}) << c.path;
+    }
+    // Refused before anything is sent.
+    for (const char* url : {"not an address", "file:///etc/passwd"}) {
+        page.scripts.clear();
+        size_t before = site.requests().size();
+        EXPECT_FALSE(download(url)) << url;
+        EXPECT_EQ(site.requests().size(), before);
+    }
+}
+
+TEST_F(Downloads, NamesComeFromTheResponseAndNeverTakeATakenOne) {
+    site.on("/report", [](const RawRequest&) {
+        return RawReply::http(200, {{"Content-Disposition", "attachment; filename=\"report.pdf\""}}, "one");
+    });
+    site.on("/escape", [](const RawRequest&) {
+        return RawReply::http(200, {{"Content-Disposition", "attachment; filename=\"../../.bashrc\""}}, "two");
+    });
+    site.on("/typed", [](const RawRequest&) {
+        return RawReply::http(200, {{"Content-Type", "Application/PDF; charset=UTF-8"}}, "three");
+    });
+    ASSERT_TRUE(download(site.url("/report")));
+    ASSERT_TRUE(download(site.url("/report")));
+    ASSERT_TRUE(download(site.url("/escape")));
+    ASSERT_TRUE(download(site.url("/typed"), "....."));
+    EXPECT_EQ(files(), (std::vector<std::string>{"bashrc", "download.pdf", "report-1.pdf", "report.pdf"}));
+    EXPECT_EQ(content("report-1.pdf"), "one");
+    ASSERT_EQ(page.remembered.size(), 4u);
+    EXPECT_EQ(page.remembered[1], dir / "report-1.pdf");
+}
+
+TEST_F(Downloads, DirectoryOutsideTheRulesIsRefusedWithTheSaveToast) {
+    settings.download_dir = "relative/dir";
+    auto result = download(site.url("/x"));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Download directory must be an absolute path or ~/path");
+    EXPECT_EQ(page.toasts(), (std::vector<std::string>{kStart, kSaveFailed}));
+    EXPECT_TRUE(site.requests().empty());
+}
+
+TEST_F(Downloads, HeaderInjectionFromThePageIsNotSent) {
+    site.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "x"); });
+    page.cookies_by_host = {{"127.0.0.1", "a=1\r\nX-Injected: yes"}};
+    DownloadFileParams params{site.url("/file"), "f.txt", std::nullopt, "Agent\r\nX-Injected: yes", std::nullopt};
+    ASSERT_TRUE(download_file(params, settings, page));
+    auto seen = site.wait_for("/file", std::chrono::seconds(1));
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(seen->header("X-Injected"));
+    EXPECT_FALSE(seen->header("Cookie"));
+    EXPECT_FALSE(seen->header("User-Agent"));
+}
+
+TEST_F(Downloads, ConfiguredProxyCarriesTheRequest) {
+    RawHttpServer proxy;
+    proxy.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "via proxy"); });
+    settings.client = nullptr;  // the shared client for the configured proxy
+    settings.proxy_url = "  " + proxy.url("") + "  ";
+    ASSERT_TRUE(download("http://downloads.invalid/file", "proxied.txt"));
+    EXPECT_EQ(content("proxied.txt"), "via proxy");
+    auto seen = proxy.wait_for("/file", std::chrono::seconds(1));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->target, "http://downloads.invalid/file");
+}
+
+}  // namespace
+}  // namespace vyre::download
