@@ -85,12 +85,24 @@ Result<Window*> App::create_window(WindowSettings s) {
     WebKitSettings* settings = webkit_settings_new();
     if (s.user_agent) webkit_settings_set_user_agent(settings, s.user_agent->c_str());
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+    // As in a desktop web view elsewhere: which window.open calls become
+    // windows is the new-window policy's decision, not the engine's.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     apply_browser_args(settings, s.browser_args);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, s.back_forward_gestures);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
-                                              "user-content-manager", scripts, "settings", settings,
-                                              "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
+    Window* opener = s.related_to ? window(*s.related_to) : nullptr;
+    if (s.related_to && !opener) {
+        g_object_unref(scripts);
+        g_object_unref(settings);
+        return fail("the window that opens it is gone");
+    }
+    auto* view = opener ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->web_view(),
+                                                       "user-content-manager", scripts, "settings", settings,
+                                                       nullptr))
+                        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                                                       "user-content-manager", scripts, "settings", settings,
+                                                       "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
     g_object_unref(scripts);
     g_object_unref(settings);
     if (s.proxy_url) apply_proxy(view, *s.proxy_url);
@@ -114,6 +126,9 @@ Result<Window*> App::create_window(WindowSettings s) {
     auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
     Window* w = owned.get();
     w->on_title_changed_ = std::move(s.on_title_changed);
+    w->on_new_window_ = std::move(s.on_new_window);
+    w->on_ready_to_show_ = std::move(s.on_ready_to_show);
+    w->on_page_close_ = std::move(s.on_page_close);
     windows_.push_back(std::move(owned));
 
     g_signal_connect(gwin, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
@@ -157,9 +172,41 @@ Result<Window*> App::create_window(WindowSettings s) {
                      }),
                      w);
 
+    g_signal_connect(view, "create",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
+                         auto* win = static_cast<Window*>(data);
+                         if (!win->on_new_window_) return nullptr;
+                         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+                         const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+                         Window* created = win->on_new_window_(*win, uri ? uri : "");
+                         return created ? GTK_WIDGET(created->web_view()) : nullptr;
+                     }),
+                     w);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(+[](WebKitWebView* v, gpointer data) {
+                         auto* win = static_cast<Window*>(data);
+                         if (!win->on_ready_to_show_) return win->show();
+                         PopupFeatures features;
+                         GdkRectangle geometry = {};
+                         webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(v), &geometry);
+                         // The engine reports an unrequested part as zero.
+                         if (geometry.width > 0) features.width = geometry.width;
+                         if (geometry.height > 0) features.height = geometry.height;
+                         if (geometry.x != 0 || geometry.y != 0) {
+                             features.x = geometry.x;
+                             features.y = geometry.y;
+                         }
+                         win->on_ready_to_show_(*win, features);
+                     }),
+                     w);
+    g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                         auto* win = static_cast<Window*>(data);
+                         if (win->on_page_close_) win->on_page_close_(*win);
+                     }),
+                     w);
+
     for (auto& p : builder_.plugins_) p->window_created(*w);
     if (s.maximized) gtk_window_maximize(gwin);
-    webkit_web_view_load_uri(view, s.start_url.c_str());
+    if (!opener) webkit_web_view_load_uri(view, s.start_url.c_str());
     if (s.visible) w->show();
     return w;
 }

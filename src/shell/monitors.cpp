@@ -47,6 +47,15 @@ std::optional<Monitor> primary_monitor() {
     return describe(m);
 }
 
+std::optional<Monitor> monitor_of(const Window& window) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window.gtk_window()));
+    if (!display || !native) return std::nullopt;
+    GdkMonitor* m = gdk_display_get_monitor_at_window(display, native);
+    if (!m) return std::nullopt;
+    return describe(m);
+}
+
 Geometry keep_on_monitors(Geometry w, const std::vector<Monitor>& list) {
     if (list.empty()) return w;
     for (const auto& m : list)

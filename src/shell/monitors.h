@@ -18,6 +18,9 @@ std::vector<Monitor> monitors();
 // The primary monitor, else the first; none without a display.
 std::optional<Monitor> primary_monitor();
 
+// The monitor the window is on; none when it cannot be told.
+std::optional<Monitor> monitor_of(const Window& window);
+
 // Pulls a window rectangle that lies off every work area back onto the first
 // one (shrunk to fit); one that shows at least a corner anywhere stays put.
 Geometry keep_on_monitors(Geometry window, const std::vector<Monitor>& monitors);

@@ -58,6 +58,15 @@ void Window::set_geometry(const Geometry& g) {
     normal_ = g;
 }
 
+Geometry Window::current_geometry() const {
+    Geometry g;
+    gtk_window_get_position(window_, &g.x, &g.y);
+    gtk_window_get_size(window_, &g.width, &g.height);
+    return g;
+}
+
+void Window::move(int x, int y) { gtk_window_move(window_, x, y); }
+
 std::optional<std::string> Window::url() const {
     const char* uri = webkit_web_view_get_uri(view_);
     if (!uri) return std::nullopt;

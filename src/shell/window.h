@@ -39,6 +39,18 @@ struct TitleBarStyle {
     bool operator==(const TitleBarStyle&) const = default;
 };
 
+// The size and place a page asked for its new window; each part may be missing.
+struct PopupFeatures {
+    std::optional<int> x, y, width, height;
+};
+
+class Window;
+
+// A page asks for a new window (window.open, a link with a target): the
+// window to load it in, built hidden and related to the opener, or null to
+// refuse.
+using NewWindowFn = std::function<Window*(Window& opener, const std::string& url)>;
+
 // Everything the window builder decides about a window, as plain data.
 struct WindowSettings {
     std::string label;
@@ -62,6 +74,15 @@ struct WindowSettings {
     bool back_forward_gestures = false;
 
     std::function<void(class Window&, const std::string& title)> on_title_changed;
+
+    // Set for a window a page opened: the opener's label. Its web view shares
+    // the opener's web process, and the engine loads its address itself.
+    std::optional<std::string> related_to;
+    NewWindowFn on_new_window;
+    // The engine has the page's window features and wants the window shown.
+    std::function<void(Window&, const PopupFeatures&)> on_ready_to_show;
+    // The page called window.close().
+    std::function<void(Window&)> on_page_close;
 };
 
 struct Geometry {
@@ -99,6 +120,9 @@ public:
     // the window had when it was last neither maximised nor full screen.
     Geometry normal_geometry() const { return normal_; }
     void set_geometry(const Geometry& g);
+    // Where the window is now: outer position and size, logical pixels.
+    Geometry current_geometry() const;
+    void move(int x, int y);
 
     std::optional<std::string> url() const;
     void load_url(std::string_view url);
@@ -121,6 +145,9 @@ private:
     Geometry normal_;
     GdkWindowState state_ = GdkWindowState(0);
     std::function<void(Window&, const std::string&)> on_title_changed_;
+    NewWindowFn on_new_window_;
+    std::function<void(Window&, const PopupFeatures&)> on_ready_to_show_;
+    std::function<void(Window&)> on_page_close_;
 };
 
 }  // namespace vyre::shell

@@ -171,7 +171,7 @@ TEST(WindowSettings, FromConfiguration) {
     c.windows[0].maximize = true;
     c.windows[0].always_on_top = true;
     c.proxy_url = "http://127.0.0.1:3128";
-    WindowRequest req{"https://example.com/", std::nullopt, "vyre", false};
+    WindowRequest req{"https://example.com/", std::nullopt, "vyre", false, std::nullopt, ""};
     auto s = window_settings(c, req, {});
     EXPECT_EQ(s.label, "vyre");
     EXPECT_EQ(s.title, "Norvik");
@@ -192,15 +192,16 @@ TEST(WindowSettings, Variants) {
     c.windows[0].enable_wasm = true;
     c.user_agent.linux_.clear();
     c.proxy_url = "not a url";
-    auto main = window_settings(c, {"about:blank", std::nullopt, "vyre", false}, {});
+    auto main = window_settings(c, {"about:blank", std::nullopt, "vyre", false, std::nullopt, ""}, {});
     EXPECT_FALSE(main.maximized);  // a popover main window never is
     EXPECT_FALSE(main.user_agent.has_value());
     EXPECT_FALSE(main.proxy_url.has_value());
     EXPECT_EQ(main.browser_args,
               (std::vector<std::string>{"--enable-features=SharedArrayBuffer", "--enable-unsafe-webgpu"}));
-    auto other = window_settings(c, {"about:blank", NewWindowFeatures{}, "vyre-popup-1", true}, {});
+    auto other = window_settings(c, {"about:blank", NewWindowFeatures{}, "vyre-popup-1", true, "vyre", ""}, {});
     EXPECT_TRUE(other.maximized);
     EXPECT_TRUE(other.focused);
+    EXPECT_EQ(other.related_to, "vyre") << "a popup shares its opener's web process";
     EXPECT_NE(other.scripts.front().source.find("\"page_popup\":true"), std::string::npos);
 }
 
@@ -220,7 +221,7 @@ TEST(WindowSettings, SavedTitleBarColourOnlyForTheTintedMainWindow) {
         auto cfg = base_config();
         cfg.windows[0].transparent_title_bar = c.transparent;
         cfg.windows[0].hide_title_bar = c.hidden;
-        auto s = window_settings(cfg, {"about:blank", std::nullopt, c.label, false}, env);
+        auto s = window_settings(cfg, {"about:blank", std::nullopt, c.label, false, std::nullopt, ""}, env);
         EXPECT_EQ(s.background_color.has_value(), c.applies) << c.label << c.transparent << c.hidden;
     }
 }

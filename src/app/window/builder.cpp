@@ -1,5 +1,6 @@
 #include "app/window/builder.h"
 
+#include "app/window/popups.h"
 #include "app/window/state_files.h"
 #include "app/window/visibility.h"
 #include "app/window/window_settings.h"
@@ -98,6 +99,17 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
             // Without window tabs the title still tells the windows apart.
             if (tabbing && title.find_first_not_of(" \t\n\r\f\v") != std::string::npos) win.set_title(title);
         };
+    }
+
+    settings.on_new_window = [](shell::Window& opener, const std::string& url) {
+        return handle_new_window_request(opener.app(), opener.label(), url);
+    };
+    if (request.opener) {
+        settings.on_ready_to_show = [opener = *request.opener, url = request.requested_url](
+                                        shell::Window& popup, const shell::PopupFeatures& features) {
+            show_requested_popup(popup, opener, url, features);
+        };
+        settings.on_page_close = close_popup_from_page;
     }
 
     auto built = app.create_window(std::move(settings));

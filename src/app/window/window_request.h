@@ -16,6 +16,9 @@ struct WindowRequest {
     std::optional<NewWindowFeatures> features;
     std::string label;
     bool visible = false;
+    // A popup: the window whose page opened it, and the address it asked for.
+    std::optional<std::string> opener;
+    std::string requested_url;
 };
 
 }  // namespace vyre::window

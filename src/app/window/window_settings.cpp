@@ -35,6 +35,7 @@ shell::WindowSettings window_settings(const config::VyreConfig& config, const Wi
 
     shell::WindowSettings s;
     s.label = request.label;
+    s.related_to = request.opener;
     s.start_url = request.start_url;
     s.title = w.title.value_or("");
     s.visible = request.visible;

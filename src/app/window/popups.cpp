@@ -1,0 +1,99 @@
+#include "app/window/popups.h"
+
+#include "app/window/builder.h"
+#include "app/window/placement.h"
+#include "lib/app_state.h"
+#include "shell/log.h"
+#include "shell/main_thread.h"
+#include "shell/monitors.h"
+#include "shell/url.h"
+
+namespace vyre::window {
+
+using namespace std::chrono_literals;
+
+bool is_app_window_label(std::string_view label) {
+    return label == kMainWindowLabel || (label.starts_with("vyre-") && !label.starts_with(kPopupLabelPrefix));
+}
+
+bool popup_allowed(bool new_window, std::string_view url, const shell::PopupFeatures& features) {
+    if (new_window) return true;
+    if (features.width && features.height) return true;
+    auto parsed = Url::parse(url);
+    return parsed && parsed->scheme() == "about" && parsed->path() == "blank";
+}
+
+std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, const shell::Geometry& opener,
+                                                  const std::vector<shell::Geometry>& work_areas,
+                                                  const std::optional<shell::Geometry>& reference_area) {
+    for (const auto& a : work_areas)
+        if (popup.x >= a.x && popup.y >= a.y && popup.x + popup.width <= a.x + a.width &&
+            popup.y + popup.height <= a.y + a.height)
+            return std::nullopt;
+    if (!reference_area) return std::nullopt;
+    double x = opener.x + (opener.width - popup.width) * 0.5;
+    double y = opener.y + (opener.height - popup.height) * 0.5;
+    const shell::Geometry& a = *reference_area;
+    return clamp_to_monitor(x, y, popup.width, popup.height, a.x, a.y, a.width, a.height);
+}
+
+shell::Window* handle_new_window_request(shell::App& app, const std::string& opener, const std::string& url) {
+    auto state = app.state<MultiWindowState>();
+    if (!state) return nullptr;
+    std::uint32_t n = state->window_counter.fetch_add(1) + 1;
+    WindowRequest request;
+    request.label = std::string(kPopupLabelPrefix) + std::to_string(n);
+    request.features = NewWindowFeatures{};
+    request.opener = opener;
+    request.requested_url = url;
+    auto built = build_webview_window(app, state->config, *state, std::move(request));
+    if (!built) {
+        log("Failed to open requested window: " + built.error());
+        return nullptr;
+    }
+    shell::Window* popup = *built;
+    if (auto parsed = Url::parse(url); parsed && !parsed->host().empty()) popup->set_title(parsed->host());
+    return popup;
+}
+
+void show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,
+                          const shell::PopupFeatures& features) {
+    shell::App& app = popup.app();
+    auto state = app.state<MultiWindowState>();
+    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    if (!first || !popup_allowed(first->new_window, url, features)) {
+        // Not from inside the engine's own signal: the web view goes with it.
+        shell::run_after(0ms, [&app, label = popup.label()] {
+            if (shell::Window* w = app.window(label)) w->destroy();
+        });
+        return;
+    }
+    shell::Geometry g = popup.current_geometry();
+    if (features.width) g.width = *features.width;
+    if (features.height) g.height = *features.height;
+    if (features.x) g.x = *features.x;
+    if (features.y) g.y = *features.y;
+    popup.set_geometry(g);
+
+    if (shell::Window* from = app.window(opener)) {
+        std::vector<shell::Geometry> areas;
+        for (const auto& m : shell::monitors()) areas.push_back(m.work_area);
+        auto reference = shell::monitor_of(*from);
+        if (!reference) reference = shell::primary_monitor();
+        std::optional<shell::Geometry> area;
+        if (reference) area = reference->work_area;
+        if (auto at = popup_position(g, from->current_geometry(), areas, area)) popup.move(at->first, at->second);
+    }
+    popup.show();
+    popup.focus();
+}
+
+void close_popup_from_page(shell::Window& popup) {
+    popup.hide();
+    shell::App& app = popup.app();
+    shell::run_after(1s, [&app, label = popup.label()] {
+        if (shell::Window* w = app.window(label)) w->destroy();
+    });
+}
+
+}  // namespace vyre::window

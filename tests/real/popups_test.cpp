@@ -1,0 +1,114 @@
+// Windows that pages open: sized popups over their opener, titled by host,
+// closed by their page; refused requests open nothing.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/http_server.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr int kSitePort = 47801;  // tests/configs/site.json and single_window.json
+
+constexpr const char* kReport = R"(<script>
+  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
+</script>)";
+
+class Popups : public ::testing::Test {
+protected:
+    Session session;
+    HttpServer site{kSitePort};
+    X11 x;
+
+    void SetUp() override { site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; }); }
+
+    std::optional<json> report(const std::string& name, std::chrono::milliseconds timeout = 20s) {
+        std::optional<json> found;
+        wait_until(
+            [&] {
+                for (const auto& r : site.requests())
+                    if (r.path == "/report" && r.param("name") == name) found = json::parse(r.body);
+                return found.has_value();
+            },
+            timeout);
+        return found;
+    }
+
+    std::vector<XWindowInfo> shown(Program& app) {
+        std::vector<XWindowInfo> out;
+        for (const auto& w : x.app_windows(app.pid()))
+            if (w.viewable) out.push_back(w);
+        return out;
+    }
+};
+
+TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+      addEventListener('load', () => setTimeout(() => {
+        const w = window.open('/popup', 'helper', 'width=420,height=300');
+        report('opened', {got: !!w});
+      }, 300));
+    </script></body></html>)");
+    // No title of its own, so the window keeps the host's.
+    site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
+      report('popup', {opener: !!window.opener});
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    auto popup = report("popup");
+    ASSERT_TRUE(popup) << app.standard_error();
+    EXPECT_EQ((*popup)["opener"], true);
+    ASSERT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s)) << "the popup is not shown";
+    std::optional<XWindowInfo> window;
+    for (const auto& w : shown(app))
+        if (w.width != 900) window = w;  // not the main window
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->title, "127.0.0.1");
+    EXPECT_EQ(window->width, 420);
+    EXPECT_EQ(window->height, 300);
+}
+
+TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+      addEventListener('load', () => setTimeout(() => window.open('/popup', 'helper', 'width=400,height=300'), 300));
+    </script></body></html>)");
+    site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
+      report('shown', {});
+      setTimeout(() => report('closing', {}).then(() => window.close()), 1000);
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    ASSERT_TRUE(report("shown")) << app.standard_error();
+    EXPECT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s)) << "the popup never showed";
+    ASSERT_TRUE(report("closing"));
+    EXPECT_TRUE(wait_until([&] { return shown(app).size() == 1; }, 5s)) << "the popup is still shown";
+    EXPECT_TRUE(wait_until([&] { return x.app_windows(app.pid()).size() == 1; }, 5s)) << "the popup was not destroyed";
+    ASSERT_EQ(shown(app).size(), 1u);
+    EXPECT_EQ(shown(app)[0].width, 900) << "the main window is the one left";
+    EXPECT_TRUE(app.running());
+}
+
+TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+      addEventListener('load', () => setTimeout(() => {
+        const r = {};
+        r.blank = !!window.open('about:blank', 'b');
+        report('tried', r);
+      }, 300));
+    </script></body></html>)");
+
+    Program app(test_program("single_window"));
+    auto tried = report("tried");
+    ASSERT_TRUE(tried) << app.standard_error();
+    EXPECT_EQ((*tried)["blank"], true);
+    EXPECT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s));
+}
+
+}  // namespace
+}  // namespace vyre::test

@@ -1,0 +1,62 @@
+// Which page requests become popups, where popups go, and which labels are
+// app windows.
+#include <gtest/gtest.h>
+
+#include "app/window/popups.h"
+
+namespace vyre::window {
+namespace {
+
+using shell::Geometry;
+using shell::PopupFeatures;
+
+TEST(Popups, RequestBecomesAPopup) {
+    struct Case {
+        bool new_window;
+        const char* url;
+        PopupFeatures features;
+        bool allowed;
+    };
+    std::vector<Case> cases{
+        {true, "https://example.com/", {}, true},
+        {true, "not a url", {}, true},
+        {false, "https://example.com/", {}, false},
+        {false, "https://example.com/", {std::nullopt, std::nullopt, 500, std::nullopt}, false},  // width only
+        {false, "https://example.com/", {std::nullopt, std::nullopt, 500, 400}, true},
+        {false, "about:blank", {}, true},
+        {false, "ABOUT:blank", {}, true},
+        {false, "about:srcdoc", {}, false},
+        {false, "", {}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(popup_allowed(c.new_window, c.url, c.features), c.allowed) << c.new_window << " " << c.url;
+}
+
+TEST(Popups, PlacementKeepsAPopupInsideAWorkAreaElseCentresItOnItsOpener) {
+    const std::vector<Geometry> areas{{0, 30, 1600, 970}, {1600, 0, 1280, 1024}};
+    const Geometry opener{100, 100, 800, 600};
+    struct Case {
+        const char* name;
+        Geometry popup;
+        std::optional<Geometry> reference;
+        std::optional<std::pair<int, int>> expected;
+    };
+    std::vector<Case> cases{
+        {"inside the first area", {10, 40, 300, 200}, areas[0], std::nullopt},
+        {"inside the second area", {1700, 10, 300, 200}, areas[0], std::nullopt},
+        {"under the panel", {10, 0, 300, 200}, areas[0], std::pair{350, 300}},
+        {"across both areas", {1500, 100, 300, 200}, areas[0], std::pair{350, 300}},
+        {"wider than the opener", {-50, -50, 1000, 200}, areas[0], std::pair{0, 300}},
+        {"centred spot off the area is held in", {-10, 0, 1500, 900}, areas[0], std::pair{0, 30}},
+        {"no reference monitor", {-10, 0, 300, 200}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(popup_position(c.popup, opener, areas, c.reference), c.expected) << c.name;
+}
+
+TEST(Popups, AppWindowLabels) {
+    for (const char* label : {"vyre", "vyre-1", "vyre-23"}) EXPECT_TRUE(is_app_window_label(label)) << label;
+    for (const char* label : {"vyre-popup-2", "other", "", "vyrex"}) EXPECT_FALSE(is_app_window_label(label)) << label;
+}
+
+}  // namespace
+}  // namespace vyre::window
