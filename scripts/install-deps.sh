@@ -10,7 +10,7 @@ packages=(
   googletest libgtest-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
   xdotool openbox curl
-  python3 python3-dbusmock
+  python3 python3-dbusmock nodejs
   fonts-dejavu-core
 )
 

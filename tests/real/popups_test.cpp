@@ -94,6 +94,19 @@ TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
     EXPECT_TRUE(app.running());
 }
 
+TEST_F(Popups, NewTabLinkOpensAWindowWhenNewWindowsAreOn) {
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body>
+      <a id="tab" href="/other" target="_blank">other</a><script>
+      addEventListener('load', () => setTimeout(() => document.getElementById('tab').click(), 300));
+    </script></body></html>)");
+    site.page("/other", std::string("<!doctype html><html><head><title>Other</title>") + kReport + R"(</head><body>
+      <script>report('other', {opener: !!window.opener});</script></body></html>)");
+    Program app(test_program("site"));
+    ASSERT_TRUE(report("other")) << app.standard_error();
+    EXPECT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s)) << "no second window";
+    EXPECT_EQ(site.count("/"), 1u) << "the main window left its page";
+}
+
 TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
     site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
       addEventListener('load', () => setTimeout(() => {

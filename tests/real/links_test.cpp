@@ -1,0 +1,235 @@
+// Links and keys in a real page: external links go to the desktop's browser
+// (a stand-in that records them), internal ones stay, frames hand theirs up,
+// archives are downloaded, and the zoom keys act once.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/http_server.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kSitePort = 47801;     // the configured site (tests/configs/site.json)
+constexpr int kForeignPort = 47802;  // another origin on another loopback address
+
+constexpr const char* kReport = R"(<script>
+  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
+</script>)";
+
+std::string page(const std::string& body, const std::string& title = "Site") {
+    return "<!doctype html><html><head><title>" + title + "</title>" + kReport + "</head><body>" + body +
+           "</body></html>";
+}
+
+class Links : public ::testing::Test {
+protected:
+    Session session;
+    HttpServer site{kSitePort};
+    HttpServer foreign{kForeignPort, "127.0.0.2"};
+    X11 x;
+    fs::path opened = session.home() / "browser-opened.txt";
+
+    void SetUp() override {
+        for (HttpServer* s : {&site, &foreign})
+            s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        setenv("LANG", "C.UTF-8", 1);
+        install_stand_in_browser();
+    }
+
+    // A browser for http and https, registered the way the desktop does it,
+    // that writes each address it is given to a file.
+    void install_stand_in_browser() {
+        fs::path script = session.home() / "browser.sh";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        chmod(script.c_str(), 0755);
+        fs::path apps = session.data_dir() / "applications";
+        fs::create_directories(apps);
+        std::ofstream(apps / "vyre-test-browser.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" << script.string()
+            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
+        fs::create_directories(session.home() / "config");
+        std::ofstream(session.home() / "config" / "mimeapps.list")
+            << "[Default Applications]\nx-scheme-handler/http=vyre-test-browser.desktop\n"
+            << "x-scheme-handler/https=vyre-test-browser.desktop\n";
+    }
+
+    std::vector<std::string> browser_got() {
+        std::ifstream in(opened);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    std::optional<json> report(HttpServer& from, const std::string& name, size_t nth = 1,
+                               std::chrono::milliseconds timeout = 20s) {
+        std::optional<json> found;
+        wait_until(
+            [&] {
+                size_t seen = 0;
+                for (const auto& r : from.requests())
+                    if (r.path == "/report" && r.param("name") == name && ++seen == nth) found = json::parse(r.body);
+                return found.has_value();
+            },
+            timeout);
+        return found;
+    }
+};
+
+// Clicks the element with id `id` once the page has loaded (a real click:
+// the page scripts see it as the user's).
+std::string click_after_load(const std::string& id) {
+    return "<script>addEventListener('load', () => setTimeout(() => { report('before', {href: location.href}); "
+           "document.getElementById('" + id + "').click(); }, 300));</script>";
+}
+
+TEST_F(Links, ExternalLinkGoesToTheBrowserAndTheWindowStays) {
+    site.page("/", page(R"(<a id="out" href="https://elsewhere.example/path?q=1">out</a>)" + click_after_load("out")));
+    Program app(test_program("site"));
+    ASSERT_TRUE(report(site, "before")) << app.standard_error();
+    ASSERT_TRUE(wait_until([&] { return !browser_got().empty(); }, 10s)) << app.standard_error();
+    EXPECT_EQ(browser_got(), std::vector<std::string>{"https://elsewhere.example/path?q=1"});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(site.count("/"), 1u) << "the window left its page";
+}
+
+TEST_F(Links, InternalLinkStaysInTheWindow) {
+    site.page("/", page(R"(<a id="in" href="/next">next</a>)" + click_after_load("in")));
+    site.page("/next", page("<script>report('next', {href: location.href});</script>"));
+    Program app(test_program("site"));
+    ASSERT_TRUE(report(site, "next")) << app.standard_error();
+    EXPECT_TRUE(browser_got().empty());
+}
+
+TEST_F(Links, ExternalLinkInACrossOriginFrameReachesTheBrowser) {
+    site.page("/", page(R"(<iframe src="http://127.0.0.2:47802/frame"></iframe>)"));
+    foreign.page("/frame", page(R"(<a id="out" href="https://elsewhere.example/from-frame">out</a>)" +
+                                click_after_load("out")));
+    Program app(test_program("site"));
+    ASSERT_TRUE(report(foreign, "before")) << app.standard_error();
+    ASSERT_TRUE(wait_until([&] { return !browser_got().empty(); }, 10s)) << app.standard_error();
+    EXPECT_EQ(browser_got(), std::vector<std::string>{"https://elsewhere.example/from-frame"});
+}
+
+TEST_F(Links, ArchiveLinkIsDownloaded) {
+    fs::create_directories(session.home() / "config");
+    std::ofstream(session.home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
+    site.page("/", page(R"(<a id="zip" href="/files/bundle.zip">bundle</a>)" + click_after_load("zip")));
+    site.route("/files/bundle.zip", [](const Request&) { return Response{200, "application/zip", "PK zip body"}; });
+    Program app(test_program("site"));
+    fs::path file = session.home() / "Fetched" / "bundle.zip";
+    ASSERT_TRUE(wait_until([&] { return fs::exists(file); }, 15s)) << app.standard_error();
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "PK zip body");
+    EXPECT_EQ(site.count("/"), 1u) << "the window left its page";
+}
+
+}  // namespace
+}  // namespace vyre::test
+
+namespace vyre::test {
+namespace {
+
+// Trusted keys, as a user types them: XTest through xdotool, into the
+// program's focused window.
+class Keys : public Links {
+protected:
+    void press(Program& app, const std::string& keys) {
+        auto window = x.only_app_window(app.pid());
+        ASSERT_TRUE(window) << "no window to type into";
+        std::string id = std::to_string(window->id);
+        ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key --delay 80 " + keys).c_str()), 0);
+    }
+
+    // Reports every load and every change of the page's width.
+    std::string zoom_page() {
+        return page(R"(<script>
+          let keys = 0;
+          const state = () => ({width: innerWidth, zoom: localStorage.htmlZoom || null, keys});
+          addEventListener('keydown', (e) => {
+            if (!e.ctrlKey || e.key === 'Control') return;
+            keys++;
+            setTimeout(() => report('key', state()), 300);
+          }, true);
+          addEventListener('load', async () => {
+            while (innerWidth === 0) await new Promise((r) => setTimeout(r, 50));
+            report('load', state());
+            addEventListener('resize', () => setTimeout(async () => {
+              await report('resize', state());
+              // Once zoomed three steps, the page reloads itself, once.
+              if (keys === 3 && !sessionStorage.reloaded) {
+                sessionStorage.reloaded = '1';
+                location.reload();
+              }
+            }, 100));
+          });
+        </script>)");
+    }
+
+    // The last report of `name`, when it satisfies `ok` within the time.
+    std::optional<json> last_report(const std::string& name, const std::function<bool(const json&)>& ok) {
+        std::optional<json> last;
+        wait_until(
+            [&] {
+                for (const auto& r : site.requests())
+                    if (r.path == "/report" && r.param("name") == name) last = json::parse(r.body);
+                return last && ok(*last);
+            },
+            10s);
+        return last;
+    }
+};
+
+TEST_F(Keys, ZoomKeysStepTheZoomOnceEachAndItSurvivesAReload) {
+    site.page("/", zoom_page());
+    Program app(test_program("site"));
+    auto first = report(site, "load");
+    ASSERT_TRUE(first) << app.standard_error();
+    const double width = (*first)["width"];
+
+    press(app, "ctrl+equal ctrl+equal ctrl+equal");
+    auto zoomed = last_report("resize", [](const json& r) { return r["keys"] == 3; });
+    ASSERT_TRUE(zoomed);
+    EXPECT_EQ((*zoomed)["zoom"], "130%") << zoomed->dump();
+    EXPECT_NEAR((*zoomed)["width"].get<double>(), width / 1.3, 2) << "each key must act once";
+
+    auto reloaded = report(site, "load", 2);
+    ASSERT_TRUE(reloaded);
+    EXPECT_NEAR((*reloaded)["width"].get<double>(), width / 1.3, 2) << "the zoom did not survive the reload";
+
+    press(app, "ctrl+0");
+    auto reset = last_report("resize", [](const json& r) { return r["keys"] == 1; });
+    ASSERT_TRUE(reset);
+    EXPECT_EQ((*reset)["zoom"], "100%");
+    EXPECT_NEAR((*reset)["width"].get<double>(), width, 2);
+}
+
+TEST_F(Keys, DisabledShortcutsLeaveTheZoomAlone) {
+    site.page("/", zoom_page());
+    Program app(test_program("no_shortcuts"));
+    auto first = report(site, "load");
+    ASSERT_TRUE(first) << app.standard_error();
+    press(app, "ctrl+equal ctrl+equal ctrl+equal");
+    // The page saw the keys, so they arrived; nothing zoomed.
+    auto seen = last_report("key", [](const json& r) { return r["keys"] == 3; });
+    ASSERT_TRUE(seen && (*seen)["keys"] == 3) << "the keys never reached the page";
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ((*seen)["width"], (*first)["width"]);
+    EXPECT_EQ((*seen)["zoom"], nullptr);
+    for (const auto& r : site.requests())
+        if (r.path == "/report" && r.param("name") == "resize") ADD_FAILURE() << "the page zoomed: " << r.body;
+}
+
+}  // namespace
+}  // namespace vyre::test
