@@ -1,6 +1,7 @@
 #include "util/download_headers.h"
 
 #include <arpa/inet.h>
+#include <glib.h>
 
 #include <algorithm>
 
@@ -260,6 +261,18 @@ std::string status_text(long code) {
         if (p.code == code) phrase = p.text;
     }
     return std::to_string(code) + " " + phrase;
+}
+
+std::optional<std::uint32_t> parse_decimal_u32(std::string_view s) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::uint64_t n = 0;
+    for (char c : s) {
+        if (!g_ascii_isdigit(c)) return std::nullopt;
+        n = n * 10 + static_cast<std::uint64_t>(c - '0');
+        if (n > UINT32_MAX) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(n);
 }
 
 }  // namespace vyre::download

@@ -24,6 +24,9 @@ std::string header_bytes_to_string(std::string_view bytes);
 // UTF-8 text with each invalid sequence (its longest valid start) replaced
 // by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
+
+// A decimal number that fits 32 bits, an optional leading "+" allowed.
+std::optional<std::uint32_t> parse_decimal_u32(std::string_view text);
 // One character per byte, the byte's value its code point.
 std::string latin1_to_utf8(std::string_view bytes);
 

@@ -181,18 +181,6 @@ bool has_extension(std::string_view name) {
     return std::all_of(ext.begin(), ext.end(), [](char c) { return g_ascii_isalnum(c); });
 }
 
-std::optional<std::uint32_t> parse_counter(std::string_view s) {
-    if (s.starts_with('+')) s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : s) {
-        if (!g_ascii_isdigit(c)) return std::nullopt;
-        n = n * 10 + static_cast<std::uint64_t>(c - '0');
-        if (n > UINT32_MAX) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(n);
-}
-
 Result<fs::path> user_downloads_dir() {
     if (const char* dir = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); dir && *dir) return fs::path(dir);
     const char* home = g_get_home_dir();
@@ -373,7 +361,7 @@ std::optional<fs::path> next_candidate_name(const fs::path& path) {
     }
     std::string next;
     size_t dash = stem.rfind('-');
-    auto counter = dash == std::string::npos ? std::nullopt : parse_counter(std::string_view(stem).substr(dash + 1));
+    auto counter = dash == std::string::npos ? std::nullopt : parse_decimal_u32(std::string_view(stem).substr(dash + 1));
     if (counter) {
         if (*counter == UINT32_MAX) return std::nullopt;
         next = stem.substr(0, dash) + "-" + std::to_string(*counter + 1);

@@ -67,18 +67,6 @@ std::optional<Url> with_port(const Url& url, int port) {
     return Url::parse(text);
 }
 
-std::optional<std::uint32_t> parse_prefix(std::string_view s) {
-    if (s.starts_with('+')) s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    for (char c : s) {
-        if (!g_ascii_isdigit(c)) return std::nullopt;
-        n = n * 10 + static_cast<std::uint64_t>(c - '0');
-        if (n > UINT32_MAX) return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(n);
-}
-
 // An IPv4 network in short form: "10" is 10.0.0.0, "192.168" 192.168.0.0.
 std::optional<IpAddress> short_ipv4(std::string_view s) {
     std::string full;
@@ -100,7 +88,7 @@ std::optional<IpAddress> short_ipv4(std::string_view s) {
 
 bool network_contains(const std::string& entry, const IpAddress& host) {
     size_t slash = entry.find('/');
-    auto prefix = parse_prefix(std::string_view(entry).substr(slash + 1));
+    auto prefix = parse_decimal_u32(std::string_view(entry).substr(slash + 1));
     if (!prefix) return false;
     std::string_view net_text = std::string_view(entry).substr(0, slash);
     auto net = net_text.find(':') != std::string_view::npos ? parse_ip(net_text) : short_ipv4(net_text);
