@@ -7,7 +7,6 @@ namespace vyre::shell {
 namespace {
 
 struct Tracked {
-    App* app;
     DownloadHook* hook;
     std::uint64_t id;
     std::string label;
@@ -60,7 +59,7 @@ void App::download_started(WebKitDownload* download) {
     if (WebKitWebView* view = webkit_download_get_web_view(download))
         for (auto& w : windows_)
             if (w->web_view() == view) label = w->label();
-    auto* tracked = new Tracked{this, &download_hook_, ++next_id, label};
+    auto* tracked = new Tracked{&download_hook_, ++next_id, label};
     // The record lives as long as the download object.
     g_object_set_data_full(G_OBJECT(download), "vyre-download", tracked,
                            [](gpointer p) { delete static_cast<Tracked*>(p); });

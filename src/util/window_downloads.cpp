@@ -42,9 +42,10 @@ public:
         // A host that is an address gets the store's cookies filtered here:
         // the store matches such hosts loosely.
         bool ip = is_ip_host(url.host());
+        // By value: after the time limit the query may still run, this page gone.
         auto cookies = shell::ask_main_async<Cookies>(
-            [this, url, ip](std::function<void(Cookies)> answer) {
-                shell::Window* w = app_.window(label_);
+            [&app = app_, label = label_, url, ip](std::function<void(Cookies)> answer) {
+                shell::Window* w = app.window(label);
                 if (!w) return answer(std::nullopt);
                 ip ? shell::all_cookies(*w, answer) : shell::cookies_for_url(*w, url.text(), answer);
             },
