@@ -2,18 +2,13 @@
 
 #include <glib.h>
 
+#include "shell/text.h"
+
 namespace vyre::shell {
 namespace {
 
 bool ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
 
 bool valid_scheme(std::string_view s) {
     if (s.empty() || !ascii_alpha(s.front())) return false;
@@ -48,7 +43,7 @@ std::optional<OriginPattern> OriginPattern::parse(std::string_view pattern) {
     std::string_view authority = rest.substr(0, rest.size() - 2);
 
     OriginPattern out;
-    out.scheme = lower(scheme);
+    out.scheme = ascii_lower(scheme);
     std::size_t i = 0;
     if (!authority.empty() && authority.front() == '[') {
         // Bracketed IPv6: "\:" for every colon, nothing else escaped.
@@ -69,14 +64,14 @@ std::optional<OriginPattern> OriginPattern::parse(std::string_view pattern) {
         ++i;
         if (address.find(':') == std::string::npos || !g_hostname_is_ip_address(address.c_str()))
             return std::nullopt;
-        out.host = lower(address);
+        out.host = ascii_lower(address);
     } else {
         while (i < authority.size() && authority[i] != ':') {
             if (!host_char(authority[i])) return std::nullopt;
             ++i;
         }
         if (i == 0) return std::nullopt;
-        out.host = lower(authority.substr(0, i));
+        out.host = ascii_lower(authority.substr(0, i));
     }
 
     if (i < authority.size()) {
@@ -95,7 +90,7 @@ std::optional<OriginPattern> OriginPattern::parse(std::string_view pattern) {
 }
 
 bool OriginPattern::matches(const Url& origin) const {
-    return origin.scheme() == scheme && origin.port() == port && lower(origin.host()) == host;
+    return origin.scheme() == scheme && origin.port() == port && ascii_lower(origin.host()) == host;
 }
 
 }  // namespace vyre::shell

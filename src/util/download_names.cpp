@@ -9,28 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "shell/text.h"
 #include "util/download_headers.h"
 
 namespace vyre::download {
 namespace fs = std::filesystem;
 namespace {
-
-// The code point at s[i] of valid UTF-8 text and its length in bytes.
-char32_t code_point_at(std::string_view s, size_t i, size_t* length) {
-    auto b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    len = std::min(len, s.size() - i);
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    *length = len;
-    return cp;
-}
-
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
 
 // Control characters, and the marks that make a name read other than it is
 // (bidirectional overrides, invisible joiners).
@@ -43,8 +27,8 @@ template <typename Pred>
 std::string_view trim_start_if(std::string_view s, Pred pred) {
     size_t i = 0;
     while (i < s.size()) {
-        size_t len = 0;
-        if (!pred(code_point_at(s, i, &len))) break;
+        auto [cp, len] = utf8_code_point_at(s, i);
+        if (!pred(cp)) break;
         i += len;
     }
     return s.substr(i);
@@ -55,15 +39,10 @@ std::string_view trim_end_if(std::string_view s, Pred pred) {
     while (!s.empty()) {
         size_t start = s.size() - 1;
         while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-        size_t len = 0;
-        if (!pred(code_point_at(s, start, &len))) break;
+        if (!pred(utf8_code_point_at(s, start).first)) break;
         s = s.substr(0, start);
     }
     return s;
-}
-
-std::string_view trim_white_space(std::string_view s) {
-    return trim_end_if(trim_start_if(s, is_white_space), is_white_space);
 }
 
 std::string_view trim_dots(std::string_view s) {
@@ -74,7 +53,7 @@ std::string_view trim_dots(std::string_view s) {
 // A name never starts with white space or a dot (no hidden files) and never
 // ends with a dot or a space.
 std::string_view trim_name(std::string_view s) {
-    s = trim_start_if(s, [](char32_t c) { return c == '.' || is_white_space(c); });
+    s = trim_start_if(s, [](char32_t c) { return c == '.' || is_unicode_white_space(c); });
     return trim_end_if(s, [](char32_t c) { return c == '.' || c == ' '; });
 }
 
@@ -84,8 +63,8 @@ std::string visible_text(std::string_view raw) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
-        size_t len = 0;
-        if (!is_hidden(code_point_at(s, i, &len))) out.append(s, i, len);
+        auto [cp, len] = utf8_code_point_at(s, i);
+        if (!is_hidden(cp)) out.append(s, i, len);
         i += len;
     }
     return out;
@@ -102,12 +81,6 @@ std::optional<std::string_view> last_usable_part(std::string_view s, bool (*usab
         if (usable(*it)) return *it;
     }
     return std::nullopt;
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = g_ascii_tolower(c);
-    return out;
 }
 
 std::string percent_decode(std::string_view s) {
@@ -136,11 +109,11 @@ std::vector<std::string_view> split_parameters(std::string_view d) {
         } else if (c == '"') {
             quoted = !quoted;
         } else if (c == ';' && !quoted) {
-            pieces.push_back(trim_white_space(d.substr(start, i - start)));
+            pieces.push_back(trim_unicode(d.substr(start, i - start)));
             start = i + 1;
         }
     }
-    if (start <= d.size()) pieces.push_back(trim_white_space(d.substr(std::min(start, d.size()))));
+    if (start <= d.size()) pieces.push_back(trim_unicode(d.substr(std::min(start, d.size()))));
     return pieces;
 }
 
@@ -150,7 +123,7 @@ std::optional<std::string> extended_filename(std::string_view raw) {
     if (first == std::string::npos) return std::nullopt;
     size_t second = value.find('\'', first + 1);
     if (second == std::string::npos) return std::nullopt;
-    std::string charset = ascii_lower(trim_white_space(std::string_view(value).substr(0, first)));
+    std::string charset = ascii_lower(trim_unicode(std::string_view(value).substr(0, first)));
     std::string bytes = percent_decode(std::string_view(value).substr(second + 1));
     bool latin1 = charset == "iso-8859-1" || charset == "latin1";
     return clean_download_filename(latin1 ? latin1_to_utf8(bytes) : utf8_lossy(bytes));
@@ -162,7 +135,7 @@ std::optional<std::string> name_from_disposition(std::string_view d) {
     for (size_t i = 1; i < pieces.size(); ++i) {
         size_t eq = pieces[i].find('=');
         if (eq == std::string_view::npos) continue;
-        std::string name = ascii_lower(trim_white_space(pieces[i].substr(0, eq)));
+        std::string name = ascii_lower(trim_unicode(pieces[i].substr(0, eq)));
         std::string_view value = pieces[i].substr(eq + 1);
         if (name == "filename*") {
             if (auto n = extended_filename(value)) extended = std::move(n);
@@ -229,7 +202,7 @@ Result<fs::path> get_download_dir(const std::string* configured) {
 }
 
 std::string unquote_header_value(std::string_view value) {
-    std::string_view v = trim_white_space(value);
+    std::string_view v = trim_unicode(value);
     if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::string(v);
     std::string_view inner = v.substr(1, v.size() - 2);
     std::string out;
@@ -249,7 +222,7 @@ std::string unquote_header_value(std::string_view value) {
 
 std::optional<std::string> clean_download_filename(std::string_view raw) {
     std::string text = visible_text(raw);
-    auto piece = last_usable_part(text, [](std::string_view p) { return !trim_dots(trim_white_space(p)).empty(); });
+    auto piece = last_usable_part(text, [](std::string_view p) { return !trim_dots(trim_unicode(p)).empty(); });
     if (!piece) return std::nullopt;
     std::string name(trim_name(*piece));
     if (name.empty()) return std::nullopt;
@@ -266,10 +239,10 @@ std::optional<std::string> clean_download_filename(std::string_view raw) {
 
 std::string sanitize_download_filename(std::string_view raw) {
     std::string text = visible_text(raw);
-    auto piece = last_usable_part(text, [](std::string_view p) { return !trim_white_space(p).empty(); });
+    auto piece = last_usable_part(text, [](std::string_view p) { return !trim_unicode(p).empty(); });
     if (!piece) return "download";
-    std::string_view name = trim_end_if(trim_start_if(*piece, [](char32_t c) { return c == '.' || is_white_space(c); }),
-                                        is_white_space);
+    std::string_view name = trim_end_if(trim_start_if(*piece, [](char32_t c) { return c == '.' || is_unicode_white_space(c); }),
+                                        is_unicode_white_space);
     if (name.empty()) return "download";
     return std::string(name);
 }
@@ -332,7 +305,7 @@ std::optional<std::string_view> extension_for_content_type(std::string_view cont
         {"audio/x-m4a", "m4a"},
         {"application/wasm", "wasm"},
     };
-    std::string type = ascii_lower(trim_white_space(content_type.substr(0, content_type.find(';'))));
+    std::string type = ascii_lower(trim_unicode(content_type.substr(0, content_type.find(';'))));
     for (const Entry& e : kTable) {
         if (e.type == type) return e.extension;
     }

@@ -4,24 +4,12 @@
 
 #include <cstdint>
 
+#include "shell/text.h"
 #include "util/download_headers.h"
 
 namespace vyre::download {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
-
-std::string_view trim(std::string_view s) {
-    size_t b = s.find_first_not_of(kWhiteSpace);
-    if (b == std::string_view::npos) return {};
-    return s.substr(b, s.find_last_not_of(kWhiteSpace) - b + 1);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = g_ascii_tolower(c);
-    return out;
-}
 
 // Why the text is no address, in words that never quote the text itself.
 std::string parse_failure(const std::string& text) {
@@ -104,7 +92,7 @@ bool domain_matches(std::string_view entry, const std::string& host) {
     while (entry.starts_with("*.")) entry.remove_prefix(2);
     while (entry.starts_with('.')) entry.remove_prefix(1);
     if (entry.empty()) return false;
-    std::string pattern = lower(entry);
+    std::string pattern = ascii_lower(entry);
     return host == pattern || (host.size() > pattern.size() && host.ends_with(pattern) &&
                                host[host.size() - pattern.size() - 1] == '.');
 }
@@ -141,7 +129,7 @@ std::optional<std::string> proxy_entry(GSettingsSchemaSource* source, GSettingsB
     int port = has_key(schema, "port", "i") ? g_settings_get_int(settings, "port") : 0;
     g_object_unref(settings);
     g_settings_schema_unref(schema);
-    std::string h(trim(host.value_or("")));
+    std::string h(trim_ascii(host.value_or("")));
     if (h.empty()) return std::nullopt;
     std::string address = "http://" + bracketed(h);
     if (port > 0) address += ":" + std::to_string(port);
@@ -153,7 +141,7 @@ std::optional<std::string> proxy_entry(GSettingsSchemaSource* source, GSettingsB
 Result<std::optional<std::string>> parse_download_proxy(const std::optional<std::string>& text) {
     using Parsed = std::optional<std::string>;
     if (!text) return Parsed{};
-    std::string trimmed(trim(*text));
+    std::string trimmed(trim_ascii(*text));
     if (trimmed.empty()) return Parsed{};
     auto url = Url::parse(trimmed);
     if (!url) return fail("Invalid download proxy URL: " + parse_failure(trimmed));
@@ -177,13 +165,13 @@ std::optional<std::string> select_system_proxy(const SystemProxy& proxy, const U
     if (raw.starts_with('[')) raw.remove_prefix(1);
     if (raw.ends_with(']')) raw.remove_suffix(1);
     if (raw.empty()) return std::nullopt;
-    std::string host = lower(raw);
+    std::string host = ascii_lower(raw);
     auto ip = parse_ip(host);
     if (is_local_host(ip, host)) return std::nullopt;
 
     bool simple_names = proxy.exclude_simple_hostnames;
     for (const std::string& item : proxy.exceptions) {
-        std::string entry(trim(item));
+        std::string entry(trim_ascii(item));
         if (entry.empty()) continue;
         if (entry == "<local>") {
             simple_names = true;

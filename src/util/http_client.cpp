@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "shell/log.h"
+#include "shell/text.h"
 
 namespace vyre::download {
 namespace {
@@ -16,23 +16,10 @@ void init_curl_once() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
     if (!value) return std::nullopt;
     return std::string(value);
-}
-
-std::string trim(std::string_view s) {
-    auto begin = s.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) return {};
-    auto end = s.find_last_not_of(" \t\r\n");
-    return std::string(s.substr(begin, end - begin + 1));
 }
 
 // What one transfer has seen so far; curl's callbacks write here.
@@ -66,7 +53,7 @@ struct Transfer {
         }
         auto colon = line.find(':');
         if (colon != std::string_view::npos)
-            t->head.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+            t->head.headers.emplace_back(trim_ascii(line.substr(0, colon)), trim_ascii(line.substr(colon + 1)));
         return line.size();
     }
 
@@ -97,7 +84,7 @@ std::string proxy_for(const ProxyPolicy& policy, const Url& url) {
 
 std::optional<std::string> ResponseHead::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (same_name(key, name)) return value;
+        if (ascii_iequals(key, name)) return value;
     return std::nullopt;
 }
 

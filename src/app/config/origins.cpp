@@ -6,6 +6,7 @@
 #include <libpsl.h>
 
 #include "shell/origin_pattern.h"
+#include "shell/text.h"
 #include "shell/url.h"
 
 namespace vyre::config {
@@ -22,12 +23,6 @@ const psl_ctx_t* suffix_list() {
     return ctx;
 }
 
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool is_ip_literal(const std::string& host) { return g_hostname_is_ip_address(host.c_str()); }
 

@@ -4,19 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/text.h"
+
 namespace vyre::window {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    const char* space = " \t\n\r\f\v";
-    auto start = s.find_first_not_of(space);
-    if (start == std::string_view::npos) return {};
-    auto end = s.find_last_not_of(space);
-    return s.substr(start, end - start + 1);
-}
-
 std::optional<int> parse_channel(std::string_view part) {
-    part = trim(part);
+    part = trim_ascii(part);
     if (part.empty()) return std::nullopt;
     if (part.front() == '+') part.remove_prefix(1);
     unsigned value = 0;
@@ -28,7 +22,7 @@ std::optional<int> parse_channel(std::string_view part) {
 }  // namespace
 
 std::optional<shell::Rgb> parse_title_bar_color(std::string_view text) {
-    text = trim(text);
+    text = trim_ascii(text);
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (true) {
@@ -44,7 +38,7 @@ std::optional<shell::Rgb> parse_title_bar_color(std::string_view text) {
 }
 
 std::optional<Url> parse_last_url(std::string_view text) {
-    auto url = Url::parse(trim(text));
+    auto url = Url::parse(trim_ascii(text));
     if (!url || !url->is_http()) return std::nullopt;
     return url;
 }
