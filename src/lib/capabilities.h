@@ -8,9 +8,10 @@ namespace vyre {
 
 inline constexpr const char* kConfiguredOriginsCapability = "vyre-configured-origins";
 
-// The compiled-in capability, for the configured remote origins instead of
-// local pages; none when no window is a "web" window.
-Result<std::optional<shell::Capability>> configured_origins_capability(const config::VyreConfig& config);
+// The compiled-in capability `base`, for the configured remote origins instead
+// of local pages; none when no window is a "web" window.
+Result<std::optional<shell::Capability>> configured_origins_capability(const shell::Capability& base,
+                                                                       const config::VyreConfig& config);
 
 Result<void> grant_configured_origins(shell::App& app, const config::VyreConfig& config);
 

@@ -72,7 +72,7 @@ TEST(Capability, GateTable) {
     auto compiled = shell::parse_capability(compiled_capability());
     ASSERT_TRUE(compiled);
     ASSERT_TRUE(gate.add(*compiled));
-    auto runtime = configured_origins_capability(web_config("https://example.com/"));
+    auto runtime = configured_origins_capability(*compiled, web_config("https://example.com/"));
     ASSERT_TRUE(runtime && *runtime) << runtime.error();
     EXPECT_EQ((*runtime)->identifier, "vyre-configured-origins");
     EXPECT_FALSE((*runtime)->local);
@@ -127,12 +127,14 @@ TEST(Capability, DenyWinsAndBadPatternsAreRefused) {
 }
 
 TEST(Capability, NoWebWindowNoRuntimeCapability) {
+    auto compiled = shell::parse_capability(compiled_capability());
+    ASSERT_TRUE(compiled);
     auto c = web_config("index.html");
     c.windows[0].url_type = "local";
-    auto runtime = configured_origins_capability(c);
+    auto runtime = configured_origins_capability(*compiled, c);
     ASSERT_TRUE(runtime);
     EXPECT_FALSE(*runtime);
-    auto ftp = configured_origins_capability(web_config("ftp://example.com/"));
+    auto ftp = configured_origins_capability(*compiled, web_config("ftp://example.com/"));
     ASSERT_FALSE(ftp);
     EXPECT_EQ(ftp.error(), "Remote IPC requires a literal HTTP or HTTPS origin");
 }
