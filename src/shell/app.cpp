@@ -131,7 +131,7 @@ void App::finish_exit() {
     // Destroying a window calls forget(), which no longer finds it here.
     std::vector<std::unique_ptr<Window>> closing = std::move(windows_);
     windows_.clear();
-    for (auto& w : closing) w->destroy();
+    for (auto& w : closing) w->destroy_now();
     g_application_quit(G_APPLICATION(gtk_));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/window.h"
 
 #include "shell/app.h"
+#include "shell/main_thread.h"
 
 namespace vyre::shell {
 
@@ -92,7 +93,16 @@ void Window::request_close() {
     if (!handled) destroy();
 }
 
-void Window::destroy() { gtk_widget_destroy(GTK_WIDGET(window_)); }
+void Window::destroy() {
+    // Not at once: the caller may be one of this window's own signal
+    // handlers (a page command, an engine callback), which must not outlive
+    // their web view.
+    run_after(std::chrono::milliseconds(0), [&app = app_, label = label_] {
+        if (Window* w = app.window(label)) w->destroy_now();
+    });
+}
+
+void Window::destroy_now() { gtk_widget_destroy(GTK_WIDGET(window_)); }
 
 void Window::track_geometry() {
     auto on_configure = +[](GtkWidget*, GdkEventConfigure*, gpointer data) -> gboolean {

@@ -131,12 +131,14 @@ public:
 
     // Raises the close request, as the title-bar button does.
     void request_close();
-    // Destroys the window now, with no close request.
+    // Destroys the window with no close request, once the current signal
+    // handlers have returned.
     void destroy();
 
 private:
     friend class App;
     void track_geometry();
+    void destroy_now();
 
     App& app_;
     std::string label_;

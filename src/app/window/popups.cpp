@@ -62,10 +62,7 @@ void show_requested_popup(shell::Window& popup, const std::string& opener, const
     auto state = app.state<MultiWindowState>();
     const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
     if (!first || !popup_allowed(first->new_window, url, features)) {
-        // Not from inside the engine's own signal: the web view goes with it.
-        shell::run_after(0ms, [&app, label = popup.label()] {
-            if (shell::Window* w = app.window(label)) w->destroy();
-        });
+        popup.destroy();
         return;
     }
     shell::Geometry g = popup.current_geometry();
