@@ -43,15 +43,9 @@ protected:
 
     // The nth report of `name` from either site.
     json report(HttpServer& from, const std::string& name, size_t nth = 1) {
-        auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            size_t seen = 0;
-            for (const auto& r : from.requests())
-                if (r.path == "/report" && r.param("name") == name && ++seen == nth) return json::parse(r.body);
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << "no report " << name;
-        return json();
+        auto found = from.wait_for_report(name, 20s, nth);
+        if (!found) ADD_FAILURE() << "no report " << name;
+        return found.value_or(json());
     }
 };
 

@@ -47,13 +47,9 @@ protected:
     }
 
     json report(const std::string& name, Program& app) {
-        for (int i = 0; i < 400; ++i) {
-            for (const auto& r : site.requests())
-                if (r.path == "/report" && r.param("name") == name) return json::parse(r.body);
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << "no report " << name << "\n" << app.standard_error();
-        return json();
+        auto found = site.wait_for_report(name, 20s);
+        if (!found) ADD_FAILURE() << "no report " << name << "\n" << app.standard_error();
+        return found.value_or(json());
     }
 
     std::string saved(const std::string& name) {

@@ -74,16 +74,7 @@ protected:
 
     std::optional<json> report(HttpServer& from, const std::string& name, size_t nth = 1,
                                std::chrono::milliseconds timeout = 20s) {
-        std::optional<json> found;
-        wait_until(
-            [&] {
-                size_t seen = 0;
-                for (const auto& r : from.requests())
-                    if (r.path == "/report" && r.param("name") == name && ++seen == nth) found = json::parse(r.body);
-                return found.has_value();
-            },
-            timeout);
-        return found;
+        return from.wait_for_report(name, timeout, nth);
     }
 };
 

@@ -29,15 +29,7 @@ protected:
     void SetUp() override { site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; }); }
 
     std::optional<json> report(const std::string& name, std::chrono::milliseconds timeout = 20s) {
-        std::optional<json> found;
-        wait_until(
-            [&] {
-                for (const auto& r : site.requests())
-                    if (r.path == "/report" && r.param("name") == name) found = json::parse(r.body);
-                return found.has_value();
-            },
-            timeout);
-        return found;
+        return site.wait_for_report(name, timeout);
     }
 
     std::vector<XWindowInfo> shown(Program& app) {

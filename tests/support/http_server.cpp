@@ -179,4 +179,20 @@ std::optional<Request> HttpServer::wait_for(const std::string& path, std::chrono
     return found;
 }
 
+std::optional<nlohmann::json> HttpServer::wait_for_report(const std::string& name,
+                                                          std::chrono::milliseconds timeout, size_t nth) const {
+    std::unique_lock lock(mutex_);
+    std::optional<nlohmann::json> found;
+    changed_.wait_for(lock, timeout, [&] {
+        size_t seen = 0;
+        for (auto& r : requests_)
+            if (r.path == "/report" && r.param("name") == name && ++seen == nth) {
+                found = nlohmann::json::parse(r.body, nullptr, false);
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
 }  // namespace vyre::test

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
 typedef struct _SoupServer SoupServer;
@@ -65,6 +67,10 @@ public:
     std::optional<Request> wait_for(const std::string& path, std::chrono::milliseconds timeout,
                                     size_t nth = 1) const;
     size_t count(const std::string& path) const;
+    // Test pages report what they saw with a POST to /report?name=<name>: the
+    // body of the nth such report, as JSON; none when it does not come in time.
+    std::optional<nlohmann::json> wait_for_report(const std::string& name, std::chrono::milliseconds timeout,
+                                                  size_t nth = 1) const;
 
 private:
     void serve(void* msg, const char* path);
