@@ -3,6 +3,7 @@
 #include "app/recovery/crash_reload.h"
 #include "app/window/page_address.h"
 #include "app/window/visibility.h"
+#include "lib/app_menu.h"
 #include "lib/windows.h"
 #include "shell/main_thread.h"
 
@@ -59,6 +60,7 @@ void Handlers::second_instance(App& app) const {
 void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
     using Kind = shell::WindowEvent::Kind;
     bool is_main = window.label() == kMainWindowLabel;
+    if (event.kind == Kind::Focused) sync_menu_marks(window);
     if (event.kind == Kind::CloseRequested) {
         if (flags.restore_flag && is_main) window::save_last_url(window.app());
         if (flags.close_hides && is_main) {

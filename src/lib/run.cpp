@@ -5,6 +5,7 @@
 
 #include "app/invoke/dispatch.h"
 #include "app/window/builder.h"
+#include "lib/app_menu.h"
 #include "lib/capabilities.h"
 #include "lib/context_thread.h"
 #include "lib/embedded.h"
@@ -55,6 +56,7 @@ int run_app() {
     builder.invoke_handler(invoke::dispatch_command);
     SetupSteps steps;
     steps.grant_configured_origins = grant_configured_origins;
+    steps.install_app_menu = install_app_menu;
     SetupInputs inputs{*shell_config, *config, handlers, std::move(steps)};
     builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
     builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });

@@ -1,9 +1,12 @@
 #include "shell/app.h"
 
 #include <glib-unix.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include "shell/files.h"
 #include "shell/log.h"
@@ -12,6 +15,35 @@
 
 namespace vyre::shell {
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRestartAfter = "VYRE_RESTART_AFTER";
+
+// Gone, or a zombie its parent has not reaped yet.
+bool process_ended(pid_t pid) {
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    gchar* stat = nullptr;
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    if (!g_file_get_contents(path.c_str(), &stat, nullptr, nullptr)) return true;
+    const char* close = strrchr(stat, ')');
+    bool zombie = close && close[1] == ' ' && close[2] == 'Z';
+    g_free(stat);
+    return zombie;
+}
+
+// A restarted program waits until the one before it has gone, so that it
+// becomes the single instance instead of handing itself to its predecessor.
+void wait_for_predecessor() {
+    const char* text = g_getenv(kRestartAfter);
+    if (!text) return;
+    pid_t pid = static_cast<pid_t>(g_ascii_strtoll(text, nullptr, 10));
+    g_unsetenv(kRestartAfter);
+    if (pid <= 1) return;
+    for (int i = 0; i < 200 && !process_ended(pid); ++i) g_usleep(50 * 1000);
+}
+
+}  // namespace
 
 AppBuilder& AppBuilder::plugin(std::unique_ptr<Plugin> plugin) {
     plugins_.push_back(std::move(plugin));
@@ -42,6 +74,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
     if (!g_application_id_is_valid(context.config.identifier.c_str()))
         return fail("\"" + context.config.identifier + "\" is no valid application identifier");
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    wait_for_predecessor();
     std::unique_ptr<App> app(new App(std::move(*this), std::move(context)));
     for (const Capability& c : app->context_.capabilities)
         if (auto added = app->add_capability(c); !added) return fail("capability " + c.identifier + ": " + added.error());
@@ -89,7 +122,28 @@ int App::run(RunEventFn on_run_event) {
     int status = g_application_run(G_APPLICATION(gtk_), 0, nullptr);
     g_source_remove(term);
     g_source_remove(intr);
+    if (restart_) start_successor();
     return exiting_ ? exit_status_ : status;
+}
+
+void App::restart() {
+    restart_ = true;
+    exit(0);
+}
+
+
+void App::start_successor() {
+    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+    if (!exe) return log("Failed to restart: the program's own path is unknown");
+    gchar** env = g_environ_setenv(g_get_environ(), kRestartAfter, std::to_string(getpid()).c_str(), TRUE);
+    gchar* argv[] = {exe, nullptr};
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, argv, env, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+        log(std::string("Failed to restart: ") + error->message);
+        g_error_free(error);
+    }
+    g_strfreev(env);
+    g_free(exe);
 }
 
 void App::on_activate(GtkApplication*, gpointer data) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -17,6 +18,7 @@
 #include "shell/context.h"
 #include "shell/downloads.h"
 #include "shell/ipc.h"
+#include "shell/menu_bar.h"
 #include "shell/result.h"
 #include "shell/window.h"
 
@@ -79,6 +81,8 @@ public:
     int run(RunEventFn on_run_event);
     // Ends the event loop with `status` once the exit handlers have run.
     void exit(int status);
+    // Exits with status 0 and starts the program anew.
+    void restart();
 
     const Context& context() const { return context_; }
     GtkApplication* gtk() const { return gtk_; }
@@ -90,6 +94,12 @@ public:
     const AccessControl& access() const { return access_; }
     // Runs a command that the access control has let through.
     void invoke(Window& window, const Invocation& invocation, const Reply& reply);
+
+    // The menu bar every window shows from now on.
+    void set_menu_bar(MenuBarSpec spec) { menu_ = std::move(spec); }
+    // Sets the mark of the check items `id` in the menu bar of `window`, or
+    // of every window when null, without reporting it as a choice.
+    void set_menu_check(const std::string& id, const Window* window, bool checked);
 
     // Receives the downloads the engine makes itself.
     void set_download_hook(DownloadHook hook) { download_hook_ = std::move(hook); }
@@ -127,8 +137,10 @@ private:
     void page_load(Window& window, PageLoad kind);
     void web_process_terminated(Window& window);
     void download_started(WebKitDownload* download);
+    GtkWidget* build_menu_bar(Window& window);
     void forget(Window& window);
     void finish_exit();
+    void start_successor();
 
     AppBuilder builder_;
     Context context_;
@@ -137,11 +149,14 @@ private:
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
     DownloadHook download_hook_;
+    std::optional<MenuBarSpec> menu_;
+    bool menu_syncing_ = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     RunEventFn run_event_;
     bool activated_ = false;
     bool accessory_ = false;
     bool exiting_ = false;
+    bool restart_ = false;
     int exit_status_ = 0;
 };
 

@@ -114,17 +114,24 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (s.min_inner_size)
         gtk_widget_set_size_request(GTK_WIDGET(view), static_cast<int>(s.min_inner_size->width),
                                     static_cast<int>(s.min_inner_size->height));
-    gtk_window_set_keep_above(gwin, s.always_on_top);
     gtk_window_set_skip_taskbar_hint(gwin, accessory_);
     gtk_window_set_skip_pager_hint(gwin, accessory_);
     gtk_window_set_focus_on_map(gwin, s.focused || s.visible);
     if (s.dark_theme) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     if (s.background_color) apply_background(gwin, view, *s.background_color);
-    gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
-    gtk_widget_show(GTK_WIDGET(view));
-
     auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
     Window* w = owned.get();
+    w->set_always_on_top(s.always_on_top);
+    if (menu_) {
+        GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+        gtk_box_pack_start(GTK_BOX(column), build_menu_bar(*w), FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+        gtk_container_add(GTK_CONTAINER(gwin), column);
+        gtk_widget_show(column);
+    } else {
+        gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
+    }
+    gtk_widget_show(GTK_WIDGET(view));
     w->on_title_changed_ = std::move(s.on_title_changed);
     w->on_new_window_ = std::move(s.on_new_window);
     w->on_ready_to_show_ = std::move(s.on_ready_to_show);

@@ -66,6 +66,11 @@ Geometry Window::current_geometry() const {
     return g;
 }
 
+void Window::set_always_on_top(bool on) {
+    always_on_top_ = on;
+    gtk_window_set_keep_above(window_, on);
+}
+
 void Window::move(int x, int y) { gtk_window_move(window_, x, y); }
 
 std::optional<std::string> Window::url() const {

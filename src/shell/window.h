@@ -113,6 +113,9 @@ public:
     void set_maximized(bool on);
     bool has_focus() const;
     void set_title(std::string_view title);
+    // Kept above other windows (as asked: window managers do not report it).
+    bool is_always_on_top() const { return always_on_top_; }
+    void set_always_on_top(bool on);
     bool is_decorated() const;
     void set_decorated(bool on);
 
@@ -148,6 +151,8 @@ private:
     GdkWindowState state_ = GdkWindowState(0);
     std::function<void(Window&, const std::string&)> on_title_changed_;
     NewWindowFn on_new_window_;
+    std::vector<std::pair<std::string, GtkCheckMenuItem*>> menu_checks_;
+    bool always_on_top_ = false;  // owned by the window's menu bar
     std::function<void(Window&, const PopupFeatures&)> on_ready_to_show_;
     std::function<void(Window&)> on_page_close_;
 };

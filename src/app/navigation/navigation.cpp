@@ -1,5 +1,7 @@
 #include "app/navigation/navigation.h"
 
+#include "app/navigation/entered_address.h"
+
 #include "app/window/builder.h"
 #include "lib/app_state.h"
 #include "shell/capability.h"
@@ -57,6 +59,11 @@ Result<void> webview_navigate(shell::Window& window, std::string_view action) {
         case NavigateAction::Home: navigate_home(window); break;
     }
     return {};
+}
+
+void open_entered_address(shell::Window& window, bool opened, std::string_view text) {
+    if (!opened) return;
+    if (auto url = parse_entered_address(text)) window.load_url(url->text());
 }
 
 }  // namespace vyre::navigation

@@ -20,6 +20,10 @@ void step_webview_history(shell::Window& window, bool back);
 void navigate_home(shell::Window& window);
 void reload_webview(shell::Window& window);
 
+// The end of the open-address prompt: loads what the user typed, when they
+// chose Open and the text is an address the prompt accepts.
+void open_entered_address(shell::Window& window, bool opened, std::string_view text);
+
 enum class NavigateAction { Reload, Back, Forward, Home };
 
 // Exact, case-sensitive; anything else is the error text pages get.

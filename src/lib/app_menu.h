@@ -1,0 +1,20 @@
+// The application menu in the running program: built in the setup step,
+// its items acting on the window they are about.
+#pragma once
+
+#include "lib/flags.h"
+#include "shell/app.h"
+
+namespace vyre {
+
+// Builds the menu in the interface language and gives it to every window.
+Result<void> install_app_menu(shell::App& app, const StartupFlags& flags);
+
+// The Always on Top mark of `window`'s menu follows the window.
+void sync_menu_marks(shell::Window& window);
+
+// Asks, clears every web view's browsing data and restarts once all is
+// cleared. Main thread only.
+void clear_cache_and_restart(shell::App& app);
+
+}  // namespace vyre

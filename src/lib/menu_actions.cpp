@@ -1,0 +1,59 @@
+#include "lib/menu_actions.h"
+
+#include "lib/app_state.h"
+
+namespace vyre {
+
+std::optional<std::string> menu_target_window(const MenuHost& host) {
+    auto labels = host.window_labels();
+    for (const auto& label : labels)
+        if (host.is_focused(label)) return label;
+    for (const auto& label : labels)
+        if (label == kMainWindowLabel) return label;
+    return std::nullopt;
+}
+
+void sync_always_on_top_marks(MenuHost& host, const std::string& label) {
+    host.set_menu_mark(label, host.always_on_top(label));
+}
+
+void handle_app_menu_event(MenuHost& host, std::string_view id) {
+    constexpr std::string_view extension_prefix = "extension_settings:";
+    if (id.starts_with(extension_prefix)) return host.open_extension_settings(std::string(id.substr(extension_prefix.size())));
+    if (id == "new_window") return host.open_new_window();
+    if (id == "vyre_github_link") return host.open_link(kProjectPage);
+    if (id == "clear_cache_restart") return host.clear_cache_and_restart();
+
+    // Scripts the page scripts define; the page tests that they exist.
+    static const std::pair<std::string_view, const char*> scripts[] = {
+        {"zoom_in", "typeof zoomIn === 'function' && zoomIn()"},
+        {"zoom_out", "typeof zoomOut === 'function' && zoomOut()"},
+        {"zoom_reset", "typeof setZoom === 'function' && setZoom('100%')"},
+        {"paste_and_match_style", "typeof triggerPasteAsPlainText === 'function' && triggerPasteAsPlainText()"},
+        {"find", "window.vyreFind?.open()"},
+        {"find_next", "window.vyreFind?.next()"},
+        {"find_previous", "window.vyreFind?.previous()"},
+    };
+    auto target = menu_target_window(host);
+    if (!target) return;
+    for (const auto& [name, script] : scripts)
+        if (id == name) return host.evaluate(*target, script);
+    if (id == "print") {
+        if (!host.print(*target)) host.evaluate(*target, "window.print()");
+    } else if (id == "reload") {
+        host.reload(*target);
+    } else if (id == "go_back" || id == "go_forward") {
+        host.step_history(*target, id == "go_back");
+    } else if (id == "go_home") {
+        host.go_home(*target);
+    } else if (id == "open_url") {
+        if (!target->starts_with("vyre-popup-")) host.prompt_open_url(*target);
+    } else if (id == "copy_url") {
+        if (auto address = host.page_address(*target)) host.copy_text(*address);
+    } else if (id == "always_on_top") {
+        host.set_always_on_top(*target, !host.always_on_top(*target));
+        sync_always_on_top_marks(host, *target);
+    }
+}
+
+}  // namespace vyre

@@ -1,0 +1,48 @@
+// What the application menu's items do, on the window they act on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vyre {
+
+// The project page the Help item opens.
+inline constexpr const char* kProjectPage = "https://vyre.example/";
+
+// The windows and operations the menu commands reach: the application in
+// the program, a stand-in in tests. Windows are named by label.
+class MenuHost {
+public:
+    virtual ~MenuHost() = default;
+    virtual std::vector<std::string> window_labels() const = 0;  // in the application's order
+    virtual bool is_focused(const std::string& label) const = 0;
+    virtual void evaluate(const std::string& label, const std::string& script) = 0;
+    virtual bool print(const std::string& label) = 0;  // false when printing could not start
+    virtual void reload(const std::string& label) = 0;
+    virtual void step_history(const std::string& label, bool back) = 0;
+    virtual void go_home(const std::string& label) = 0;
+    virtual void open_new_window() = 0;
+    virtual void open_link(const std::string& url) = 0;
+    virtual std::optional<std::string> page_address(const std::string& label) = 0;
+    virtual void copy_text(const std::string& text) = 0;
+    virtual void prompt_open_url(const std::string& label) = 0;
+    virtual void clear_cache_and_restart() = 0;
+    virtual bool always_on_top(const std::string& label) const = 0;
+    virtual void set_always_on_top(const std::string& label, bool on) = 0;
+    // The Always on Top mark of the menu `label`'s window shows.
+    virtual void set_menu_mark(const std::string& label, bool on) = 0;
+    virtual void open_extension_settings(const std::string& identifier) = 0;
+};
+
+// The focused window, else the main window; none when there is neither.
+std::optional<std::string> menu_target_window(const MenuHost& host);
+
+// Performs the command of the item `id`; unknown ids do nothing.
+void handle_app_menu_event(MenuHost& host, std::string_view id);
+
+// The menu's Always on Top mark follows the window it was about.
+void sync_always_on_top_marks(MenuHost& host, const std::string& label);
+
+}  // namespace vyre

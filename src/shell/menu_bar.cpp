@@ -1,0 +1,222 @@
+#include "shell/menu_bar.h"
+
+#include <gtk/gtk.h>
+
+#include "shell/app.h"
+#include "shell/text.h"
+
+namespace vyre::shell {
+
+std::optional<std::string> gtk_accelerator(std::string_view accelerator) {
+    std::string out;
+    std::string_view rest = accelerator;
+    std::string key;
+    while (!rest.empty()) {
+        // "+" alone (or last) is the key itself.
+        auto plus = rest.size() > 1 ? rest.find('+', 1) : std::string_view::npos;
+        std::string_view part = rest.substr(0, plus);
+        rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
+        std::string lower = ascii_lower(part);
+        if (!rest.empty()) {
+            if (lower == "cmdorctrl" || lower == "commandorcontrol" || lower == "ctrl" || lower == "control" ||
+                lower == "cmd" || lower == "command")
+                out += "<Primary>";
+            else if (lower == "shift")
+                out += "<Shift>";
+            else if (lower == "alt" || lower == "option")
+                out += "<Alt>";
+            else
+                return std::nullopt;
+            continue;
+        }
+        key = std::string(part);
+    }
+    static const std::pair<const char*, const char*> names[] = {
+        {"=", "equal"}, {"+", "plus"}, {"-", "minus"}, {"[", "bracketleft"}, {"]", "bracketright"},
+        {"backspace", "BackSpace"}, {"escape", "Escape"}, {"enter", "Return"}, {"return", "Return"},
+        {"tab", "Tab"}, {"space", "space"}, {"delete", "Delete"}, {",", "comma"}, {".", "period"},
+    };
+    std::string lower = ascii_lower(key);
+    for (const auto& [from, to] : names)
+        if (lower == from) key = to;
+    if (key.size() == 1) key = lower;
+    guint keyval = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse((out + key).c_str(), &keyval, &mods);
+    if (keyval == 0) return std::nullopt;
+    return out + key;
+}
+
+namespace {
+
+void run_standard(Window& w, MenuStandardItem::Kind kind) {
+    using K = MenuStandardItem::Kind;
+    App& app = w.app();
+    WebKitWebView* view = w.web_view();
+    switch (kind) {
+        case K::About: break;  // handled where the name is known
+        case K::Services: break;
+        case K::Hide:
+            for (Window* each : app.windows()) gtk_window_iconify(each->gtk_window());
+            break;
+        case K::HideOthers:
+            for (Window* each : app.windows())
+                if (each != &w) gtk_window_iconify(each->gtk_window());
+            break;
+        case K::ShowAll:
+            for (Window* each : app.windows())
+                if (each->is_visible()) gtk_window_deiconify(each->gtk_window());
+            break;
+        case K::Quit: app.exit(0); break;
+        case K::CloseWindow: w.request_close(); break;
+        case K::Undo: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_UNDO); break;
+        case K::Redo: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_REDO); break;
+        case K::Cut: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_CUT); break;
+        case K::Copy: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_COPY); break;
+        case K::Paste: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE); break;
+        case K::SelectAll: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
+        case K::FullScreen: w.set_fullscreen(!w.is_fullscreen()); break;
+        case K::Minimize: gtk_window_iconify(w.gtk_window()); break;
+        case K::Zoom: w.set_maximized(!w.is_maximized()); break;
+    }
+}
+
+// The keys the platform gives its standard items; the engine and the page
+// handle them, so they are shown only.
+const char* standard_accelerator(MenuStandardItem::Kind kind) {
+    using K = MenuStandardItem::Kind;
+    switch (kind) {
+        case K::Quit: return "CmdOrCtrl+Q";
+        case K::CloseWindow: return "CmdOrCtrl+W";
+        case K::Undo: return "CmdOrCtrl+Z";
+        case K::Redo: return "CmdOrCtrl+Shift+Z";
+        case K::Cut: return "CmdOrCtrl+X";
+        case K::Copy: return "CmdOrCtrl+C";
+        case K::Paste: return "CmdOrCtrl+V";
+        case K::SelectAll: return "CmdOrCtrl+A";
+        case K::FullScreen: return "F11";
+        default: return nullptr;
+    }
+}
+
+const char* standard_label(MenuStandardItem::Kind kind) {
+    using K = MenuStandardItem::Kind;
+    switch (kind) {
+        case K::About: return "About";
+        case K::Services: return "Services";
+        case K::Hide: return "Hide";
+        case K::HideOthers: return "Hide Others";
+        case K::ShowAll: return "Show All";
+        case K::Quit: return "Quit";
+        case K::CloseWindow: return "Close Window";
+        case K::Undo: return "Undo";
+        case K::Redo: return "Redo";
+        case K::Cut: return "Cut";
+        case K::Copy: return "Copy";
+        case K::Paste: return "Paste";
+        case K::SelectAll: return "Select All";
+        case K::FullScreen: return "Toggle Full Screen";
+        case K::Minimize: return "Minimize";
+        case K::Zoom: return "Zoom";
+    }
+    return "";
+}
+
+// Shows the key beside the label; binds it too unless it is the page's.
+void add_key(GtkWidget* item, GtkAccelGroup* group, const std::optional<std::string>& accelerator,
+             const std::set<std::string>& shown_only) {
+    if (!accelerator) return;
+    auto gtk = gtk_accelerator(*accelerator);
+    if (!gtk) return;
+    guint key = 0;
+    GdkModifierType mods{};
+    gtk_accelerator_parse(gtk->c_str(), &key, &mods);
+    if (shown_only.count(*accelerator)) {
+        gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
+        return;
+    }
+    gtk_widget_add_accelerator(item, "activate", group, key, mods, GTK_ACCEL_VISIBLE);
+}
+
+// The label as text, never a mnemonic or markup.
+GtkWidget* labelled_item(const std::string& label) { return gtk_menu_item_new_with_label(label.c_str()); }
+
+}  // namespace
+
+GtkWidget* App::build_menu_bar(Window& window) {
+    const MenuBarSpec& spec = *menu_;
+    GtkAccelGroup* group = gtk_accel_group_new();
+    gtk_window_add_accel_group(window.gtk_window(), group);
+    g_object_unref(group);
+
+    GtkWidget* bar = gtk_menu_bar_new();
+    for (const Submenu& sub : spec.model.submenus) {
+        GtkWidget* top = labelled_item(sub.title);
+        GtkWidget* menu = gtk_menu_new();
+        gtk_menu_set_accel_group(GTK_MENU(menu), group);
+        for (const MenuEntry& entry : sub.entries) {
+            GtkWidget* item = nullptr;
+            if (std::holds_alternative<MenuSeparator>(entry)) {
+                item = gtk_separator_menu_item_new();
+            } else if (auto* custom = std::get_if<MenuItem>(&entry)) {
+                item = labelled_item(custom->label);
+                gtk_widget_set_sensitive(item, custom->enabled);
+                add_key(item, group, custom->accelerator, spec.shown_only);
+                g_object_set_data_full(G_OBJECT(item), "vyre-id", g_strdup(custom->id.c_str()), g_free);
+                g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* i, gpointer self) {
+                                     auto* app = static_cast<App*>(self);
+                                     app->menu_->on_item(static_cast<const char*>(g_object_get_data(G_OBJECT(i), "vyre-id")));
+                                 }),
+                                 this);
+            } else if (auto* check = std::get_if<MenuCheckItem>(&entry)) {
+                item = gtk_check_menu_item_new_with_label(check->label.c_str());
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), check->checked);
+                gtk_widget_set_sensitive(item, check->enabled);
+                add_key(item, group, check->accelerator, spec.shown_only);
+                g_object_set_data_full(G_OBJECT(item), "vyre-id", g_strdup(check->id.c_str()), g_free);
+                g_signal_connect(item, "toggled", G_CALLBACK(+[](GtkCheckMenuItem* i, gpointer self) {
+                                     auto* app = static_cast<App*>(self);
+                                     if (app->menu_syncing_) return;
+                                     app->menu_->on_item(static_cast<const char*>(g_object_get_data(G_OBJECT(i), "vyre-id")));
+                                 }),
+                                 this);
+                window.menu_checks_.emplace_back(check->id, GTK_CHECK_MENU_ITEM(item));
+            } else {
+                const auto& standard = std::get<MenuStandardItem>(entry);
+                item = labelled_item(standard.label.value_or(standard_label(standard.kind)));
+                if (const char* key = standard_accelerator(standard.kind))
+                    add_key(item, group, std::string(key), {std::string(key)});
+                if (standard.kind == MenuStandardItem::Kind::Services) gtk_widget_set_sensitive(item, FALSE);
+                g_object_set_data(G_OBJECT(item), "vyre-kind", GINT_TO_POINTER(static_cast<int>(standard.kind) + 1));
+                g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* i, gpointer data) {
+                                     auto* w = static_cast<Window*>(data);
+                                     auto kind = static_cast<MenuStandardItem::Kind>(
+                                         GPOINTER_TO_INT(g_object_get_data(G_OBJECT(i), "vyre-kind")) - 1);
+                                     if (kind == MenuStandardItem::Kind::About)
+                                         gtk_show_about_dialog(w->gtk_window(), "program-name",
+                                                               w->app().menu_->app_name.c_str(), nullptr);
+                                     else
+                                         run_standard(*w, kind);
+                                 }),
+                                 &window);
+            }
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+        }
+        gtk_menu_item_set_submenu(GTK_MENU_ITEM(top), menu);
+        gtk_menu_shell_append(GTK_MENU_SHELL(bar), top);
+    }
+    gtk_widget_show_all(bar);
+    return bar;
+}
+
+void App::set_menu_check(const std::string& id, const Window* window, bool checked) {
+    menu_syncing_ = true;
+    for (auto& w : windows_) {
+        if (window && w.get() != window) continue;
+        for (auto& [item_id, item] : w->menu_checks_)
+            if (item_id == id) gtk_check_menu_item_set_active(item, checked);
+    }
+    menu_syncing_ = false;
+}
+
+}  // namespace vyre::shell

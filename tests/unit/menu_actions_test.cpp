@@ -1,0 +1,144 @@
+// What the menu items do to which window, over a stand-in window set; and
+// how their keys are read.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "lib/menu_actions.h"
+#include "shell/menu_bar.h"
+
+namespace vyre {
+namespace {
+
+struct StandIn : MenuHost {
+    std::vector<std::string> labels{"vyre", "vyre-1"};
+    std::string focused;
+    std::map<std::string, std::string> addresses;
+    std::map<std::string, bool> on_top;
+    bool print_works = true;
+    std::vector<std::string> calls;  // "operation label argument"
+
+    std::vector<std::string> window_labels() const override { return labels; }
+    bool is_focused(const std::string& l) const override { return l == focused; }
+    void evaluate(const std::string& l, const std::string& s) override { calls.push_back("evaluate " + l + " " + s); }
+    bool print(const std::string& l) override {
+        calls.push_back("print " + l);
+        return print_works;
+    }
+    void reload(const std::string& l) override { calls.push_back("reload " + l); }
+    void step_history(const std::string& l, bool back) override {
+        calls.push_back(std::string(back ? "back " : "forward ") + l);
+    }
+    void go_home(const std::string& l) override { calls.push_back("home " + l); }
+    void open_new_window() override { calls.push_back("new window"); }
+    void open_link(const std::string& url) override { calls.push_back("link " + url); }
+    std::optional<std::string> page_address(const std::string& l) override {
+        auto it = addresses.find(l);
+        return it == addresses.end() ? std::nullopt : std::optional(it->second);
+    }
+    void copy_text(const std::string& t) override { calls.push_back("copy " + t); }
+    void prompt_open_url(const std::string& l) override { calls.push_back("prompt " + l); }
+    void clear_cache_and_restart() override { calls.push_back("clear cache"); }
+    bool always_on_top(const std::string& l) const override { return on_top.count(l) && on_top.at(l); }
+    void set_always_on_top(const std::string& l, bool on) override { on_top[l] = on; }
+    void set_menu_mark(const std::string& l, bool on) override {
+        calls.push_back("mark " + l + (on ? " on" : " off"));
+    }
+    void open_extension_settings(const std::string& id) override { calls.push_back("extension [" + id + "]"); }
+};
+
+TEST(MenuActions, EachItemActsOnTheFocusedWindowElseTheMainOne) {
+    struct Case {
+        const char* id;
+        std::string focused;
+        std::vector<std::string> calls;
+    };
+    std::vector<Case> cases{
+        {"reload", "vyre-1", {"reload vyre-1"}},
+        {"reload", "", {"reload vyre"}},
+        {"zoom_in", "vyre-1", {"evaluate vyre-1 typeof zoomIn === 'function' && zoomIn()"}},
+        {"zoom_reset", "", {"evaluate vyre typeof setZoom === 'function' && setZoom('100%')"}},
+        {"find", "vyre-1", {"evaluate vyre-1 window.vyreFind?.open()"}},
+        {"go_back", "", {"back vyre"}},
+        {"go_forward", "", {"forward vyre"}},
+        {"go_home", "vyre-1", {"home vyre-1"}},
+        {"print", "", {"print vyre"}},
+        {"open_url", "vyre-1", {"prompt vyre-1"}},
+        {"copy_url", "", {"copy https://example.com/a"}},
+        {"copy_url", "vyre-1", {}},  // no address: the clipboard is left alone
+        {"new_window", "", {"new window"}},
+        {"vyre_github_link", "", {std::string("link ") + kProjectPage}},
+        {"clear_cache_restart", "", {"clear cache"}},
+        {"extension_settings:abc", "", {"extension [abc]"}},
+        {"extension_settings:", "", {"extension []"}},
+        {"toggle_devtools", "", {}},
+        {"no_such_item", "", {}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        StandIn host;
+        host.focused = c.focused;
+        host.addresses["vyre"] = "https://example.com/a";
+        handle_app_menu_event(host, c.id);
+        EXPECT_EQ(host.calls, c.calls) << c.id << " focused=" << c.focused;
+    }
+}
+
+TEST(MenuActions, WithoutATargetWindowOnlyWindowlessItemsAct) {
+    StandIn host;
+    host.labels = {"vyre-2"};  // no main window, nothing focused
+    for (const char* id : {"reload", "zoom_in", "print", "copy_url", "open_url", "always_on_top"})
+        handle_app_menu_event(host, id);
+    EXPECT_TRUE(host.calls.empty());
+    handle_app_menu_event(host, "new_window");
+    EXPECT_EQ(host.calls, std::vector<std::string>{"new window"});
+    EXPECT_EQ(menu_target_window(host), std::nullopt);
+}
+
+TEST(MenuActions, PrintFallsBackToThePageAndPopupsGetNoPrompt) {
+    StandIn host;
+    host.print_works = false;
+    handle_app_menu_event(host, "print");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"print vyre", "evaluate vyre window.print()"}));
+
+    StandIn popup;
+    popup.labels = {"vyre", "vyre-popup-3"};
+    popup.focused = "vyre-popup-3";
+    handle_app_menu_event(popup, "open_url");
+    EXPECT_TRUE(popup.calls.empty());
+}
+
+TEST(MenuActions, AlwaysOnTopTogglesTheTargetAndItsMark) {
+    StandIn host;
+    host.focused = "vyre-1";
+    handle_app_menu_event(host, "always_on_top");
+    handle_app_menu_event(host, "always_on_top");
+    host.focused = "";
+    handle_app_menu_event(host, "always_on_top");
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"mark vyre-1 on", "mark vyre-1 off", "mark vyre on"}));
+    EXPECT_FALSE(host.on_top["vyre-1"]);
+    EXPECT_TRUE(host.on_top["vyre"]);
+}
+
+TEST(MenuAccelerators, AsGtkWritesThem) {
+    std::vector<std::pair<const char*, std::optional<std::string>>> cases{
+        {"CmdOrCtrl+N", "<Primary>n"},
+        {"CmdOrCtrl+Shift+L", "<Primary><Shift>l"},
+        {"CmdOrCtrl+Shift+Option+V", "<Primary><Shift><Alt>v"},
+        {"CmdOrCtrl+=", "<Primary>equal"},
+        {"CmdOrCtrl+-", "<Primary>minus"},
+        {"CmdOrCtrl+[", "<Primary>bracketleft"},
+        {"CmdOrCtrl+]", "<Primary>bracketright"},
+        {"CmdOrCtrl+0", "<Primary>0"},
+        {"CmdOrCtrl+Shift+Backspace", "<Primary><Shift>BackSpace"},
+        {"CmdOrCtrl++", "<Primary>plus"},
+        {"F11", "F11"},
+        {"Hyper+N", std::nullopt},
+        {"CmdOrCtrl+NoSuchKey", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(shell::gtk_accelerator(text), expected) << text;
+}
+
+}  // namespace
+}  // namespace vyre
