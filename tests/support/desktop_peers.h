@@ -1,0 +1,60 @@
+// Stand-ins for the desktop's notification server and for a launcher that
+// watches the program's badge.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/bus_peer.h"
+
+namespace vyre::test {
+
+struct Notified {
+    unsigned id = 0, replaces = 0;
+    std::string app_name, icon, summary, body;
+    std::vector<std::string> actions;
+};
+
+// org.freedesktop.Notifications, with the capabilities a test gives it.
+class NotificationServer {
+public:
+    explicit NotificationServer(std::vector<std::string> capabilities = {"actions", "body", "body-markup"});
+    ~NotificationServer();
+
+    std::vector<Notified> notified() const;
+    std::vector<unsigned> closed() const;
+    std::optional<Notified> wait_for_notify(std::chrono::milliseconds timeout, size_t nth = 1) const;
+    bool wait_for_close(std::chrono::milliseconds timeout, size_t nth = 1) const;
+    // As when the user clicks the notification.
+    void invoke(unsigned id, const std::string& action = "default");
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+struct LauncherUpdate {
+    std::string app_uri;
+    std::optional<long long> count;
+    std::optional<bool> count_visible, urgent;
+};
+
+// Listens for com.canonical.Unity.LauncherEntry updates.
+class LauncherWatch {
+public:
+    LauncherWatch();
+    ~LauncherWatch();
+    std::vector<LauncherUpdate> updates() const;
+    // Waits for an update that `ok` accepts.
+    std::optional<LauncherUpdate> wait_for(const std::function<bool(const LauncherUpdate&)>& ok,
+                                           std::chrono::milliseconds timeout) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace vyre::test
