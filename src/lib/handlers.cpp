@@ -1,5 +1,6 @@
 #include "lib/handlers.h"
 
+#include "app/notification/page_signals.h"
 #include "app/recovery/crash_reload.h"
 #include "app/window/page_address.h"
 #include "app/window/visibility.h"
@@ -60,7 +61,10 @@ void Handlers::second_instance(App& app) const {
 void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
     using Kind = shell::WindowEvent::Kind;
     bool is_main = window.label() == kMainWindowLabel;
-    if (event.kind == Kind::Focused) sync_menu_marks(window);
+    if (event.kind == Kind::Focused) {
+        sync_menu_marks(window);
+        if (is_main) notify::sync_badge_on_focus(window.app());
+    }
     if (event.kind == Kind::CloseRequested) {
         if (flags.restore_flag && is_main) window::save_last_url(window.app());
         if (flags.close_hides && is_main) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/invoke/dispatch.h"
+#include "app/notification/page_signals.h"
 #include "app/window/builder.h"
 #include "lib/app_menu.h"
 #include "lib/capabilities.h"
@@ -57,6 +58,7 @@ int run_app() {
     SetupSteps steps;
     steps.grant_configured_origins = grant_configured_origins;
     steps.install_app_menu = install_app_menu;
+    steps.install_notification_delegate = notify::start_notifications;
     SetupInputs inputs{*shell_config, *config, handlers, std::move(steps)};
     builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
     builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });

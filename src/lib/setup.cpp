@@ -1,5 +1,6 @@
 #include "lib/setup.h"
 
+#include "app/notification/page_signals.h"
 #include "app/window/builder.h"
 #include "util/window_downloads.h"
 
@@ -19,6 +20,7 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     state->shell_config = in.shell_config;
     state->config = in.config;
     app.manage(state);
+    app.manage(std::make_shared<notify::PageSignals>());
     // Every window's web view saves what the engine downloads the same way.
     app.set_download_hook(download::engine_download_hook(app));
 

@@ -5,6 +5,7 @@
 #include "shell/files.h"
 #include "shell/ipc_bridge.h"
 #include "shell/log.h"
+#include "shell/theme.h"
 
 namespace vyre::shell {
 namespace {
@@ -117,7 +118,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     gtk_window_set_skip_taskbar_hint(gwin, accessory_);
     gtk_window_set_skip_pager_hint(gwin, accessory_);
     gtk_window_set_focus_on_map(gwin, s.focused || s.visible);
-    if (s.dark_theme) g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
+    if (s.dark_theme) set_color_scheme(true);
     if (s.background_color) apply_background(gwin, view, *s.background_color);
     auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
     Window* w = owned.get();

@@ -23,4 +23,16 @@ Result<nlohmann::json> object_arg(const Invocation& call, const std::string& key
 // The error for an argument that a command reads in its own way.
 Error invalid_arg(const Invocation& call, const std::string& key, const std::string& why);
 
+// A record argument read by the command's own `parse`; its errors name the
+// argument like the others.
+template <typename T>
+Result<T> record_arg(const Invocation& call, const std::string& key, Result<T> (*parse)(const nlohmann::json&)) {
+    auto it = call.args.find(key);
+    if (it == call.args.end() || it->is_null())
+        return invalid_arg(call, key, "command " + call.command + " missing required key " + key);
+    auto value = parse(*it);
+    if (!value) return invalid_arg(call, key, value.error());
+    return value;
+}
+
 }  // namespace vyre::shell

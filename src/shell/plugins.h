@@ -83,7 +83,29 @@ public:
     void reveal_item(const std::filesystem::path& path, std::function<void(Result<void>)> done);
 };
 
-// The desktop's notification server is reached through this plug-in.
-class NotificationPlugin : public Plugin {};
+// The desktop's notification server (org.freedesktop.Notifications).
+class NotificationPlugin : public Plugin {
+public:
+    ~NotificationPlugin() override;
+    // Connects once; false when no server answers.
+    bool start(const std::string& app_name);
+    // Whether the server tells which notification the user chose.
+    bool reports_clicks() const { return actions_; }
+
+    // Shows the notification known as `key`, replacing one shown under it
+    // before. Title and body are plain text. `on_click` runs on the main
+    // thread when the user chooses it.
+    Result<void> show(const std::string& key, const std::string& title, const std::string& body,
+                      std::function<void()> on_click);
+    // Withdraws the notification `key`; nothing when there is none.
+    void withdraw(const std::string& key);
+
+    void exiting(App&) override;
+
+private:
+    struct Shown;
+    bool started_ = false, actions_ = false, markup_ = false;
+    std::map<std::string, Shown*> shown_;
+};
 
 }  // namespace vyre::shell

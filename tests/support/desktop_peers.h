@@ -48,7 +48,8 @@ public:
     LauncherWatch();
     ~LauncherWatch();
     std::vector<LauncherUpdate> updates() const;
-    // Waits for an update that `ok` accepts.
+    // Waits for an update that `ok` accepts; `ok` runs under the watch's lock,
+    // so it must not call back into the watch.
     std::optional<LauncherUpdate> wait_for(const std::function<bool(const LauncherUpdate&)>& ok,
                                            std::chrono::milliseconds timeout) const;
 

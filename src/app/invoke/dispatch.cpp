@@ -5,6 +5,7 @@
 #include <map>
 
 #include "app/navigation/navigation.h"
+#include "app/notification/page_signals.h"
 #include "lib/app_state.h"
 #include "shell/ipc_args.h"
 #include "shell/plugins.h"
@@ -91,12 +92,43 @@ void reveal_download(Window& window, const Invocation&, const Reply& reply) {
 }
 
 void download_file(Window& window, const Invocation& call, const Reply& reply) {
-    auto it = call.args.find("params");
-    if (it == call.args.end() || it->is_null())
-        return reply.reject(shell::invalid_arg(call, "params", "command download_file missing required key params").message);
-    auto params = download::parse_download_params(*it);
-    if (!params) return reply.reject(shell::invalid_arg(call, "params", params.error()).message);
+    auto params = shell::record_arg(call, "params", download::parse_download_params);
+    if (!decoded(reply, params)) return;
     download::start_download_command(window.app(), window.label(), std::move(*params), reply);
+}
+
+void send_notification(Window& window, const Invocation& call, const Reply& reply) {
+    auto params = shell::record_arg(call, "params", notify::parse_notification_params);
+    if (!decoded(reply, params)) return;
+    auto sent = notify::send_notification(window, *params);
+    sent ? reply.resolve(*sent) : reply.reject(sent.error());
+}
+
+void close_notification(Window& window, const Invocation& call, const Reply& reply) {
+    auto id = shell::text_arg(call, "id");
+    if (!decoded(reply, id)) return;
+    auto closed = notify::close_notification(window, *id);
+    closed ? reply.resolve() : reply.reject(closed.error());
+}
+
+void update_theme_mode(Window& window, const Invocation& call, const Reply& reply) {
+    auto mode = shell::text_arg(call, "mode");
+    if (!decoded(reply, mode)) return;
+    notify::update_theme_mode(window.app(), *mode);
+    reply.resolve();
+}
+
+// A badge command: its transition, then what it asks the badge to show. A
+// transition that refused its arguments has answered already, and the
+// reply's first answer is the one that counts.
+template <typename Transition>
+Body badge(Transition transition) {
+    return [transition](Window& window, const Invocation& call, const Reply& reply) {
+        auto state = window.app().state<notify::PageSignals>();
+        if (!state) return reply.reject("The badge is not available");
+        if (auto change = transition(state->badge, call, reply)) notify::apply_badge(window.app(), *change);
+        reply.resolve();
+    };
 }
 
 auto no_args = [](const Invocation&, const Reply&) { return true; };
@@ -105,14 +137,27 @@ const std::map<std::string, Body, std::less<>>& commands() {
     using namespace shell;
     static const std::map<std::string, Body, std::less<>> table{
         {"download_file", download_file},
-        {"send_notification", unavailable([](auto& c, auto& r) { return decoded(r, object_arg(c, "params")); })},
-        {"close_notification", unavailable([](auto& c, auto& r) { return decoded(r, text_arg(c, "id")); })},
-        {"increment_dock_badge", unavailable(no_args)},
-        {"set_dock_badge", unavailable([](auto& c, auto& r) { return decoded(r, optional_int_arg(c, "count")); })},
+        {"send_notification", send_notification},
+        {"close_notification", close_notification},
+        {"increment_dock_badge", badge([](notify::BadgeState& b, auto&, auto&) { return b.increment(); })},
+        {"set_dock_badge", badge([](notify::BadgeState& b, auto& c, auto& r) -> std::optional<notify::BadgeChange> {
+             auto count = optional_int_arg(c, "count");
+             if (!decoded(r, count)) return std::nullopt;
+             return b.set_count(*count);
+         })},
         {"set_dock_badge_label",
-         unavailable([](auto& c, auto& r) { return decoded(r, optional_text_arg(c, "label")); })},
-        {"clear_dock_badge", unavailable(no_args)},
-        {"update_theme_mode", unavailable([](auto& c, auto& r) { return decoded(r, text_arg(c, "mode")); })},
+         badge([](notify::BadgeState& b, auto& c, auto& r) -> std::optional<notify::BadgeChange> {
+             auto label = optional_text_arg(c, "label");
+             if (!decoded(r, label)) return std::nullopt;
+             auto change = b.set_label(*label);
+             if (!change) {
+                 r.reject(change.error());
+                 return std::nullopt;
+             }
+             return *change;
+         })},
+        {"clear_dock_badge", badge([](notify::BadgeState& b, auto&, auto&) { return std::optional(b.clear()); })},
+        {"update_theme_mode", update_theme_mode},
         {"set_zoom", set_zoom},
         {"webview_navigate", webview_navigate},
         {"set_title_bar_color", unavailable([](auto& c, auto& r) {

@@ -1,5 +1,6 @@
 #include "app/window/builder.h"
 
+#include "app/notification/page_signals.h"
 #include "app/window/popups.h"
 #include "app/window/state_files.h"
 #include "app/window/visibility.h"
@@ -7,6 +8,7 @@
 #include "shell/files.h"
 #include "shell/log.h"
 #include "shell/monitors.h"
+#include "shell/text.h"
 
 namespace vyre::window {
 namespace fs = std::filesystem;
@@ -92,12 +94,13 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     bool tabbing = !request.features && config.multi_window && !w.popover;
     if (request.features) {
         settings.on_title_changed = [](shell::Window& win, const std::string& title) {
-            if (title.find_first_not_of(" \t\n\r\f\v") != std::string::npos) win.set_title(title);
+            if (!trim_ascii(title).empty()) win.set_title(title);
         };
     } else {
         settings.on_title_changed = [tabbing](shell::Window& win, const std::string& title) {
-            // Without window tabs the title still tells the windows apart.
-            if (tabbing && title.find_first_not_of(" \t\n\r\f\v") != std::string::npos) win.set_title(title);
+            // The main window's title may carry the unread count for the badge.
+            if (win.label() == kMainWindowLabel) notify::sync_badge_from_title(win.app(), title, win.has_focus());
+            if (tabbing && !trim_ascii(title).empty()) win.set_title(title);
         };
     }
 

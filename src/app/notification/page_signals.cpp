@@ -1,0 +1,94 @@
+#include "app/notification/page_signals.h"
+
+#include "app/notification/theme_mode.h"
+#include "lib/app_state.h"
+#include "shell/launcher_badge.h"
+#include "shell/plugins.h"
+#include "shell/theme.h"
+
+namespace vyre::notify {
+
+using nlohmann::json;
+
+namespace {
+
+json outcome(bool native_click, bool suppressed) { return {{"nativeClick", native_click}, {"suppressed", suppressed}}; }
+
+// The user chose a notification: its window comes forward and its page hears of it.
+void route_click(shell::App& app, const std::string& identifier) {
+    auto parts = split_native_identifier(identifier);
+    if (!parts) return;
+    shell::Window* window = app.window(parts->first);
+    if (!window) return;
+    window->unminimize();
+    window->show();
+    window->focus();
+    window->evaluate_script(notification_click_script(parts->second));
+}
+
+}  // namespace
+
+void start_notifications(shell::App& app) {
+    auto* plugin = app.plugin<shell::NotificationPlugin>();
+    auto state = app.state<PageSignals>();
+    if (!plugin || !state || !plugin->start(app.context().config.product_name)) return;
+    if (plugin->reports_clicks()) state->center_ready = true;
+}
+
+Result<json> send_notification(shell::Window& window, const NotificationParams& params) {
+    if (auto valid = validate_notification_id(params.id); !valid) return fail(valid.error());
+    shell::App& app = window.app();
+    auto state = app.state<PageSignals>();
+    auto* plugin = app.plugin<shell::NotificationPlugin>();
+    bool ready = state && state->center_ready;
+    if (ready && state->recent.suppress_or_record(params.title, params.body, window.label()))
+        return outcome(false, true);
+    std::string identifier = native_identifier(window.label(), params.id);
+    if (ready) {
+        // Delivery is the server's business from here; the page knows a click will come.
+        (void)plugin->show(identifier, params.title, params.body,
+                           [&app, identifier] { route_click(app, identifier); });
+        return outcome(true, false);
+    }
+    // Page icons are addresses the server cannot load, or paths the page
+    // should not choose: no icon either way.
+    auto shown = plugin ? plugin->show(identifier, params.title, params.body, nullptr)
+                        : Result<void>(fail("no notification server"));
+    if (!shown) return fail("Failed to show notification: " + shown.error());
+    return outcome(false, false);
+}
+
+Result<void> close_notification(shell::Window& window, const std::string& id) {
+    if (auto valid = validate_notification_id(id); !valid) return valid;
+    if (auto* plugin = window.app().plugin<shell::NotificationPlugin>())
+        plugin->withdraw(native_identifier(window.label(), id));
+    return {};
+}
+
+void apply_badge(shell::App& app, const BadgeChange& change) {
+    shell::publish_launcher_badge(app.context().config.identifier, change.label);
+}
+
+void sync_badge_from_title(shell::App& app, std::string_view title, bool reset) {
+    auto state = app.state<PageSignals>();
+    if (!state) return;
+    if (auto change = state->badge.sync_from_title(title, reset)) apply_badge(app, *change);
+}
+
+void sync_badge_on_focus(shell::App& app) {
+    auto state = app.state<PageSignals>();
+    if (state) sync_badge_from_title(app, state->badge.last_title(), true);
+}
+
+void update_theme_mode(shell::App& app, std::string_view mode) {
+    auto state = app.state<MultiWindowState>();
+    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    if (first && first->dark_mode) return;
+    auto parsed = parse_theme_mode(mode);
+    if (!parsed) return;
+    // GTK 3 holds one scheme for all windows: every window follows at once.
+    shell::set_color_scheme(*parsed == ThemeMode::System ? std::nullopt
+                                                         : std::optional<bool>(*parsed == ThemeMode::Dark));
+}
+
+}  // namespace vyre::notify
