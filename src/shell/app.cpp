@@ -131,7 +131,6 @@ void App::restart() {
     exit(0);
 }
 
-
 void App::start_successor() {
     gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
     if (!exe) return log("Failed to restart: the program's own path is unknown");
