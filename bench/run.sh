@@ -41,7 +41,7 @@ unset WAYLAND_DISPLAY
 # runner keeps the real stdout and stderr through fds 4 and 3.
 status=0
 dbus-run-session -- sh -c 'exec "$@" >&4 2>&3 3>&- 4>&-' sh "$build/bench/vyre-bench-startup" "$@" \
-    "$build/bench/vyre-bench-site" "$build/bench/vyre-bench-minimal" \
+    "$build/bin/vyre-bench-site" "$build/bench/vyre-bench-minimal" \
     3>&2 4>&1 >"$tmp/dbus.log" 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
     echo "--- session bus log:" >&2

@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j "$(nproc)" --target vyre-norvik
-exec "$build/vyre-norvik"
+exec "$build/bin/vyre-norvik"

@@ -74,8 +74,11 @@ Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
     if (!g_application_id_is_valid(context.config.identifier.c_str()))
         return fail("\"" + context.config.identifier + "\" is no valid application identifier");
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    auto extension = find_page_extension();
+    if (!extension) return fail(extension.error());
     wait_for_predecessor();
     std::unique_ptr<App> app(new App(std::move(*this), std::move(context)));
+    app->page_extension_ = std::move(*extension);
     for (const Capability& c : app->context_.capabilities)
         if (auto added = app->add_capability(c); !added) return fail("capability " + c.identifier + ": " + added.error());
     GError* error = nullptr;
@@ -227,6 +230,7 @@ void App::forget(Window& window) {
     if (it == windows_.end()) return;
     std::unique_ptr<Window> gone = std::move(*it);
     windows_.erase(it);
+    pages_.forget(gone->label());
     // The last window closed: the application ends, as the user asked.
     if (windows_.empty() && !exiting_) exit(0);
 }

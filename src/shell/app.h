@@ -20,6 +20,7 @@
 #include "shell/ipc.h"
 #include "shell/menu_bar.h"
 #include "shell/result.h"
+#include "shell/web_process.h"
 #include "shell/window.h"
 
 namespace vyre::shell {
@@ -104,6 +105,10 @@ public:
     // Receives the downloads the engine makes itself.
     void set_download_hook(DownloadHook hook) { download_hook_ = std::move(hook); }
 
+    // The page configuration of a page that another opened, until native
+    // code has named its window (a popup's first, blank document).
+    void set_popup_page_config(std::string json) { popup_page_config_ = std::move(json); }
+
     // Accessory policy: windows stay off the taskbar and the pager.
     void set_accessory(bool on) { accessory_ = on; }
 
@@ -137,6 +142,7 @@ private:
     void page_load(Window& window, PageLoad kind);
     void web_process_terminated(Window& window);
     void download_started(WebKitDownload* download);
+    WebKitWebContext* web_context();
     GtkWidget* build_menu_bar(Window& window);
     void forget(Window& window);
     void finish_exit();
@@ -146,6 +152,9 @@ private:
     Context context_;
     GtkApplication* gtk_ = nullptr;
     WebKitWebContext* web_context_ = nullptr;
+    std::filesystem::path page_extension_;
+    PageIdentities pages_;
+    std::string popup_page_config_;
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
     DownloadHook download_hook_;

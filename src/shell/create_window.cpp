@@ -58,20 +58,28 @@ void apply_background(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
 
 }  // namespace
 
+WebKitWebContext* App::web_context() {
+    if (web_context_) return web_context_;
+    web_context_ = make_web_context(data_dir(), context_.config.product_name);
+    webkit_web_context_set_web_extensions_directory(web_context_, page_extension_.c_str());
+    // Every new web process (a crash, a process swap) learns every page.
+    g_signal_connect(web_context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
+                         auto* app = static_cast<App*>(self);
+                         webkit_web_context_set_web_extensions_initialization_user_data(
+                             c, app->pages_.startup(app->popup_page_config_));
+                     }),
+                     this);
+    g_signal_connect(web_context_, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer self) {
+                         static_cast<App*>(self)->download_started(d);
+                     }),
+                     this);
+    return web_context_;
+}
+
 Result<Window*> App::create_window(WindowSettings s) {
     if (s.label.empty()) return fail("a window needs a label");
     if (window(s.label)) return fail("a window labelled \"" + s.label + "\" already exists");
-    if (!web_context_) {
-        web_context_ = make_web_context(data_dir(), context_.config.product_name);
-        g_signal_connect(web_context_, "download-started",
-                         G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer self) {
-                             static_cast<App*>(self)->download_started(d);
-                         }),
-                         this);
-    }
-
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
-    install_ipc_bridge(scripts, *this, s.label);
     for (const auto& script : s.scripts) {
         if (script.source.empty()) continue;
         WebKitUserScript* us = webkit_user_script_new(
@@ -101,11 +109,19 @@ Result<Window*> App::create_window(WindowSettings s) {
     auto* view = opener ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->web_view(),
                                                        "user-content-manager", scripts, "settings", settings,
                                                        nullptr))
-                        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_,
+                        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
                                                        "user-content-manager", scripts, "settings", settings,
                                                        "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
     g_object_unref(scripts);
     g_object_unref(settings);
+    // Named before its web process can run anything of the page; a popup's
+    // process is its opener's, which runs already and is told now.
+    guint64 page = webkit_web_view_get_page_id(view);
+    pages_.name(page, s.label, std::move(s.page_config));
+    if (opener) {
+        pages_.tell(opener->web_view(), page);
+        pages_.tell(view, page);
+    }
     if (s.proxy_url) apply_proxy(view, *s.proxy_url);
 
     auto* gwin = GTK_WINDOW(gtk_application_window_new(gtk_));
@@ -138,6 +154,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     w->on_ready_to_show_ = std::move(s.on_ready_to_show);
     w->on_page_close_ = std::move(s.on_page_close);
     windows_.push_back(std::move(owned));
+    install_ipc_bridge(*w);
 
     g_signal_connect(gwin, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          auto* win = static_cast<Window*>(data);

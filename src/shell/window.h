@@ -68,6 +68,9 @@ struct WindowSettings {
     TitleBarStyle title_bar;
     std::optional<Rgb> background_color;
     std::optional<std::string> proxy_url;
+    // The page's `window.vyreConfig`, as JSON, in every frame before any
+    // script; empty for none.
+    std::string page_config;
     std::vector<UserScript> scripts;
     std::vector<std::string> browser_args;
     bool focused = false;

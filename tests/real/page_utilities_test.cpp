@@ -21,6 +21,9 @@ constexpr const char* kNoInlineStyles = "style-src 'self'";
 std::string page(const std::string& head, const std::string& body) {
     return "<!doctype html><html><head><title>Site</title><script>"
            "window.report = (r) => fetch('/report', {method: 'POST', body: JSON.stringify(r)});"
+           // A request on its way to the shell: its id and command, then its arguments.
+           "window.readRequest = (d) => { const cut = d.indexOf('\\n');"
+           " const [id, cmd] = JSON.parse(d.slice(0, cut)); return {id, cmd, args: JSON.parse(d.slice(cut + 1))}; };"
            "</script>" +
            head + "</head><body>" + body + "</body></html>";
 }
@@ -183,7 +186,7 @@ TEST_F(PageUtilities, ToastsShowTextAndLeaveOnTheirOwnTimers) {
       const requests = [];
       addEventListener('vyre-ipc-request', (e) => {
         try {
-          const cmd = JSON.parse(e.detail).cmd;
+          const cmd = readRequest(e.detail).cmd;
           if (String(cmd).startsWith('vyre_test')) requests.push(cmd);  // not the other page scripts' calls
         } catch (_) {}
       }, true);
@@ -309,7 +312,7 @@ TEST_F(PageUtilities, NativeHandleSendsTheShellCommands) {
       const r = {sent: []};
       addEventListener('vyre-ipc-request', (e) => {
         e.stopImmediatePropagation();
-        try { r.sent.push(JSON.parse(e.detail)); } catch (_) {}
+        try { r.sent.push(readRequest(e.detail)); } catch (_) {}
       }, true);
       try {
         r.label = window.__VYRE_IPC__?.metadata?.currentWindow?.label;
@@ -321,7 +324,7 @@ TEST_F(PageUtilities, NativeHandleSendsTheShellCommands) {
         w.toggleMaximize(); w.maximize(); w.minimize(); w.setResizable(false); w.theme();
         handle.shell.open('https://example.com/a?b=c', 'firefox');
         handle.shell.open('mailto:someone@example.com');
-        r.sent = r.sent.map(({cmd, args, options}) => ({cmd, args, options}));
+        r.sent = r.sent.map(({cmd, args}) => ({cmd, args}));
       } catch (e) { r.error = String(e); }
       report(r);
     </script>)"));
@@ -340,7 +343,7 @@ TEST_F(PageUtilities, NativeHandleSendsTheShellCommands) {
         return json{{"cmd", std::string("plugin:window|") + name}, {"args", args}};
     };
     json expected = json::array({
-        {{"cmd", "vyre_test_command"}, {"args", {{"a", {1, "two"}}}}, {"options", {{"headers", {{"x-vyre", "yes"}}}}}},
+        {{"cmd", "vyre_test_command"}, {"args", {{"a", {1, "two"}}}}},
         window_command("close"),
         window_command("start_dragging"),
         window_command("is_fullscreen"),

@@ -133,27 +133,26 @@ TEST(Sizing, MinimumSize) {
     }
 }
 
-nlohmann::json page_object(const std::string& script) {
-    const std::string prefix = "window.vyreConfig = ";
-    EXPECT_EQ(script.rfind(prefix, 0), 0u);
-    EXPECT_NE(script.back(), ';');
-    return nlohmann::json::parse(script.substr(prefix.size()));
+nlohmann::json page_object(const std::string& text) {
+    auto object = nlohmann::json::parse(text);
+    EXPECT_TRUE(object.is_object());
+    return object;
 }
 
 TEST(PageConfig, AppWindowAndPopup) {
     WindowConfig w = base_window();
     w.site_styles = false;
-    auto app = page_object(page_config_script(w, false, false));
+    auto app = page_object(page_config_json(w, false, false));
     EXPECT_EQ(app.size(), 33u);
     EXPECT_FALSE(app.contains("page_popup"));
     EXPECT_EQ(app["site_styles"], true);  // forced without an extension host
     EXPECT_TRUE(app["title"].is_null());
 
-    auto popup = page_object(page_config_script(w, false, true));
+    auto popup = page_object(page_config_json(w, false, true));
     EXPECT_EQ(popup["page_popup"], true);
     EXPECT_EQ(popup.size(), 34u);
 
-    auto with_extensions = page_object(page_config_script(w, true, false));
+    auto with_extensions = page_object(page_config_json(w, true, false));
     EXPECT_EQ(with_extensions["site_styles"], false);
 }
 
@@ -181,8 +180,10 @@ TEST(WindowSettings, FromConfiguration) {
     EXPECT_EQ(s.proxy_url, "http://127.0.0.1:3128");
     EXPECT_FALSE(s.focused);
     EXPECT_TRUE(s.browser_args.empty());
-    EXPECT_EQ(s.scripts.size(), plan_page_scripts(c.windows[0], std::nullopt).size());
-    EXPECT_EQ(s.scripts.front().source.rfind("window.vyreConfig = ", 0), 0u);
+    // Every planned script but the page object, which travels with the page's identity.
+    EXPECT_EQ(s.scripts.size() + 1, plan_page_scripts(c.windows[0], std::nullopt).size());
+    EXPECT_EQ(page_object(s.page_config)["title"], "Norvik");
+    EXPECT_FALSE(page_object(s.page_config).contains("page_popup"));
 }
 
 TEST(WindowSettings, Variants) {
@@ -202,7 +203,7 @@ TEST(WindowSettings, Variants) {
     EXPECT_TRUE(other.maximized);
     EXPECT_TRUE(other.focused);
     EXPECT_EQ(other.related_to, "vyre") << "a popup shares its opener's web process";
-    EXPECT_NE(other.scripts.front().source.find("\"page_popup\":true"), std::string::npos);
+    EXPECT_EQ(page_object(other.page_config)["page_popup"], true);
 }
 
 TEST(WindowSettings, SavedTitleBarColourOnlyForTheTintedMainWindow) {

@@ -91,6 +91,9 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     env.extensions_active = false;  // no extension host on this build yet
 
     shell::WindowSettings settings = window_settings(config, request, env);
+    // What this window's page may open runs its first, blank document
+    // before the popup's window is named.
+    app.set_popup_page_config(page_config_json(w, env.extensions_active, true));
     bool tabbing = !request.features && config.multi_window && !w.popover;
     if (request.features) {
         settings.on_title_changed = [](shell::Window& win, const std::string& title) {

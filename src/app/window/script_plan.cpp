@@ -53,9 +53,9 @@ std::string_view script_name(PageScript script) {
     return "";
 }
 
-std::string script_source(PageScript script, std::string_view page_config, std::string_view user_script) {
+std::string script_source(PageScript script, std::string_view user_script) {
     switch (script) {
-        case PageScript::PageConfig: return std::string(page_config);
+        case PageScript::PageConfig: return {};  // no script: the web process sets it
         case PageScript::LinkPolicy: return std::string(embedded::script_link_policy());
         case PageScript::OAuth: return std::string(embedded::script_oauth());
         case PageScript::FrameLinks: return std::string(embedded::script_frame_links());

@@ -46,8 +46,9 @@ std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& window,
 
 std::string_view script_name(PageScript script);
 
-// The source text of a planned script (the page object and the user's
-// script are the builder's; they come in as arguments).
-std::string script_source(PageScript script, std::string_view page_config, std::string_view user_script);
+// The source text of a planned script (the user's script is the builder's;
+// it comes in as an argument). The page object is no script of its own: the
+// web process sets it with the page's identity.
+std::string script_source(PageScript script, std::string_view user_script);
 
 }  // namespace vyre::window

@@ -5,7 +5,7 @@
 
 namespace vyre::window {
 
-std::string page_config_script(const config::WindowConfig& w, bool extensions_active, bool popup) {
+std::string page_config_json(const config::WindowConfig& w, bool extensions_active, bool popup) {
     nlohmann::json object = w.serialize();
     if (!extensions_active) object["site_styles"] = true;
     if (popup) object["page_popup"] = true;
@@ -15,7 +15,7 @@ std::string page_config_script(const config::WindowConfig& w, bool extensions_ac
     } catch (const nlohmann::json::exception&) {
         text = "{}";
     }
-    return "window.vyreConfig = " + text;
+    return text;
 }
 
 bool uses_saved_title_bar_color(const config::WindowConfig& w, const std::string& label) {
@@ -53,10 +53,15 @@ shell::WindowSettings window_settings(const config::VyreConfig& config, const Wi
     s.focused = request.features.has_value();
     s.back_forward_gestures = true;
 
-    std::string page_config = page_config_script(w, env.extensions_active, request.features.has_value());
     std::string user_script = config.user_script.value_or("");
-    for (const PlannedScript& planned : plan_page_scripts(w, config.user_script))
-        s.scripts.push_back({script_source(planned.script, page_config, user_script), planned.frames});
+    for (const PlannedScript& planned : plan_page_scripts(w, config.user_script)) {
+        // The page object goes with the page's identity: popups share their
+        // opener's scripts, but not its configuration.
+        if (planned.script == PageScript::PageConfig)
+            s.page_config = page_config_json(w, env.extensions_active, request.features.has_value());
+        else
+            s.scripts.push_back({script_source(planned.script, user_script), planned.frames});
+    }
 
     if (w.enable_wasm) s.browser_args = {"--enable-features=SharedArrayBuffer", "--enable-unsafe-webgpu"};
     return s;

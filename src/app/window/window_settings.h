@@ -18,8 +18,8 @@ struct BuildEnv {
     bool extensions_active = false;
 };
 
-// "window.vyreConfig = {...}" for the first window configuration.
-std::string page_config_script(const config::WindowConfig& w, bool extensions_active, bool popup);
+// The page object `window.vyreConfig` of the first window configuration, as JSON.
+std::string page_config_json(const config::WindowConfig& w, bool extensions_active, bool popup);
 
 // Whether the saved title-bar colour applies to this window.
 bool uses_saved_title_bar_color(const config::WindowConfig& w, const std::string& label);

@@ -1,0 +1,30 @@
+// What native code and the web-process extension say to each other about a
+// page: which window it belongs to, and the commands it sends.
+#pragma once
+
+#include <cstddef>
+
+namespace vyre::shell::channel {
+
+// page -> native: (id, command, arguments as JSON text, origin, main frame).
+// The origin and the frame are the web process's own record, not the page's.
+inline constexpr const char* kInvoke = "vyre:invoke";
+inline constexpr const char* kInvokeType = "(xsssb)";
+// native -> page, the reply to kInvoke: the answer envelope as JSON text.
+inline constexpr const char* kAnswer = "vyre:answer";
+
+// native -> web process: (page id, window label, page configuration JSON).
+inline constexpr const char* kIdentity = "vyre:identity";
+inline constexpr const char* kIdentityType = "(tss)";
+// Handed to every new web process: the page configuration of a page that is
+// not named yet (a popup's first document), and every named page.
+inline constexpr const char* kStartupType = "(sa(tss))";
+
+// The bridge's script world; page code never sees it.
+inline constexpr const char* kBridgeWorld = "vyre-bridge";
+
+// Arguments larger than this, or nested deeper, are refused unread.
+inline constexpr std::size_t kMaxArgumentBytes = 16u << 20;
+inline constexpr int kMaxArgumentDepth = 256;
+
+}  // namespace vyre::shell::channel
