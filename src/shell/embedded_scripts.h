@@ -6,6 +6,5 @@
 namespace vyre::shell::embedded {
 
 std::string_view script_ipc();
-std::string_view script_ipc_relay();
 
 }  // namespace vyre::shell::embedded

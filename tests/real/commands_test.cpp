@@ -110,11 +110,6 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
         const invoke = __VYRE_NATIVE__.core.invoke;
         await shown();
         const before = innerWidth;
-        // Junk straight into the channel first: it must not stop what follows.
-        for (const junk of ['{bad json', '[]', '{"cmd": 5}', '{"id": 1, "cmd": "set_zoom", "args": 7}',
-                            '[1000001, 5]\n{}', '[1000002, "set_zoom"]\n{"percent": ', '[1000003]\n{}', '\n{}'])
-          document.dispatchEvent(new CustomEvent('vyre-ipc-request', {detail: junk}));
-        document.dispatchEvent(new CustomEvent('vyre-ipc-request', {detail: {not: 'text'}}));
         const calls = {
           unknown: invoke('no_such_command'),
           shell_unknown: invoke('plugin:shell|execute', {program: 'sh'}),

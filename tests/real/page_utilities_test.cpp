@@ -21,9 +21,12 @@ constexpr const char* kNoInlineStyles = "style-src 'self'";
 std::string page(const std::string& head, const std::string& body) {
     return "<!doctype html><html><head><title>Site</title><script>"
            "window.report = (r) => fetch('/report', {method: 'POST', body: JSON.stringify(r)});"
-           // A request on its way to the shell: its id and command, then its arguments.
-           "window.readRequest = (d) => { const cut = d.indexOf('\\n');"
-           " const [id, cmd] = JSON.parse(d.slice(0, cut)); return {id, cmd, args: JSON.parse(d.slice(cut + 1))}; };"
+           // Notes each request on its way to the shell; those `held` says never get there.
+           "window.watchRequests = (held) => { const real = __VYRE_IPC__, sent = [];"
+           " const invoke = (cmd, args = {}) => { sent.push({cmd, args: JSON.parse(JSON.stringify(args))});"
+           "   return held(cmd) ? Promise.resolve() : real.invoke(cmd, args); };"
+           " Object.defineProperty(window, '__VYRE_IPC__', {value: {invoke, metadata: real.metadata}});"
+           " return sent; };"
            "</script>" +
            head + "</head><body>" + body + "</body></html>";
 }
@@ -183,13 +186,7 @@ TEST_F(PageUtilities, ToastsShowTextAndLeaveOnTheirOwnTimers) {
     serve("/", page("<script>window.__early = typeof window.vyreToast;</script>", R"(<script>
       const r = {early: window.__early, unhandled: [], snapshots: []};
       addEventListener('unhandledrejection', (e) => r.unhandled.push(String(e.reason)));
-      const requests = [];
-      addEventListener('vyre-ipc-request', (e) => {
-        try {
-          const cmd = readRequest(e.detail).cmd;
-          if (String(cmd).startsWith('vyre_test')) requests.push(cmd);  // not the other page scripts' calls
-        } catch (_) {}
-      }, true);
+      const sent = watchRequests(() => false);
       document.addEventListener('DOMContentLoaded', () => {
         try {
           r.ready = typeof window.vyreToast;
@@ -219,7 +216,8 @@ TEST_F(PageUtilities, ToastsShowTextAndLeaveOnTheirOwnTimers) {
               }
               if (at === 7200) {
                 r.bridge = typeof window.__VYRE_IPC__?.invoke === 'function';
-                r.requests = requests;
+                // Not the other page scripts' calls.
+                r.requests = sent.map((q) => q.cmd).filter((cmd) => cmd.startsWith('vyre_test'));
                 report(r);
               }
             }, at);
@@ -309,12 +307,9 @@ TEST_F(PageUtilities, NativeHandleSendsTheShellCommands) {
     // The requests are caught on their way to the shell, so none of them runs:
     // closing or minimising the window would end the test.
     serve("/", page("", R"(<script>
-      const r = {sent: []};
-      addEventListener('vyre-ipc-request', (e) => {
-        e.stopImmediatePropagation();
-        try { r.sent.push(readRequest(e.detail)); } catch (_) {}
-      }, true);
+      const r = {};
       try {
+        r.sent = watchRequests(() => true);
         r.label = window.__VYRE_IPC__?.metadata?.currentWindow?.label;
         const handle = window.__VYRE_NATIVE__;
         const p = handle.core.invoke('vyre_test_command', {a: [1, 'two']}, {headers: {'x-vyre': 'yes'}});
@@ -324,7 +319,6 @@ TEST_F(PageUtilities, NativeHandleSendsTheShellCommands) {
         w.toggleMaximize(); w.maximize(); w.minimize(); w.setResizable(false); w.theme();
         handle.shell.open('https://example.com/a?b=c', 'firefox');
         handle.shell.open('mailto:someone@example.com');
-        r.sent = r.sent.map(({cmd, args}) => ({cmd, args}));
       } catch (e) { r.error = String(e); }
       report(r);
     </script>)"));

@@ -6,6 +6,7 @@
 #include <webkit2/webkit-web-extension.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,10 +58,16 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
 }
 
-// What a frame's `post` knows of where it was made.
+// What a frame's `post` knows of where it was made. The frame may go first.
 struct FrameSource {
     guint64 page;
     bool main;
+    GWeakRef frame;
+
+    FrameSource(guint64 p, WebKitFrame* f) : page(p), main(webkit_frame_is_main_frame(f) != FALSE) {
+        g_weak_ref_init(&frame, f);
+    }
+    ~FrameSource() { g_weak_ref_clear(&frame); }
 };
 
 // One command on its way: the page's callback waits for the answer.
@@ -86,7 +93,7 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     if (params && g_variant_is_of_type(params, G_VARIANT_TYPE_STRING))
         answer(call->callback, g_variant_get_string(params, nullptr), nullptr);
     else
-        answer(call->callback, nullptr, error ? error->message : "no answer");
+        answer(call->callback, nullptr, (std::string("[Vyre] ") + (error ? error->message : "no answer")).c_str());
     if (error) g_error_free(error);
     if (reply) g_object_unref(reply);
     g_object_unref(call->callback);
@@ -94,8 +101,10 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 // The frame's own origin as its document has it: "null" for an opaque one
-// (a sandboxed document), whatever its address says.
-std::string own_origin(JSCContext* context) {
+// (a sandboxed document), whatever its address says. Read in the bridge's
+// world, where page code cannot shadow it.
+std::string own_origin(WebKitFrame* frame) {
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, bridge_world);
     JSCValue* origin = context ? jsc_context_evaluate(context, "self.origin", -1) : nullptr;
     std::string text;
     if (origin && jsc_value_is_string(origin)) {
@@ -104,6 +113,7 @@ std::string own_origin(JSCContext* context) {
         g_free(s);
     }
     if (origin) g_object_unref(origin);
+    if (context) g_object_unref(context);
     return text.empty() ? "null" : text;
 }
 
@@ -111,8 +121,15 @@ void post(double id, const char* command, const char* arguments, JSCValue* callb
     auto* source = static_cast<FrameSource*>(data);
     if (!callback || !jsc_value_is_function(callback)) return;
     WebKitWebPage* page = webkit_web_extension_get_page(the_extension, source->page);
-    if (!page || !std::isfinite(id)) return answer(callback, nullptr, "the page is gone");
-    std::string origin = own_origin(jsc_context_get_current());
+    auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
+    if (!page || !frame || !std::isfinite(id)) {
+        if (frame) g_object_unref(frame);
+        return answer(callback, nullptr, "[Vyre] the page is gone");
+    }
+    std::string origin = own_origin(frame);
+    g_object_unref(frame);
+    if (arguments && std::strlen(arguments) > channel::kMaxArgumentBytes)
+        return answer(callback, nullptr, (std::string("the arguments of ") + command + " are too large").c_str());
     gchar* valid_origin = g_utf8_make_valid(origin.c_str(), -1);
     GVariant* params = g_variant_new("(x@s@ssb)", static_cast<gint64>(id), variant_text(command),
                                      variant_text(arguments), valid_origin, source->main ? TRUE : FALSE);
@@ -134,34 +151,36 @@ void call_script(JSCContext* context, std::string_view script, std::vector<JSCVa
     for (JSCValue* v : args) g_object_unref(v);
 }
 
-// A new document's window, before any of its scripts: the page world gets
-// its configuration and IPC object, the bridge world its relay.
+// The label the page's window has now, for the page world's IPC object.
+char* label_of(gpointer data) {
+    auto named = named_pages.find(*static_cast<guint64*>(data));
+    return named == named_pages.end() ? nullptr : g_strdup(named->second.label.c_str());
+}
+
+// A new window, before any of its scripts: the page world gets its
+// configuration and the IPC object, bound to this frame. A popup's first
+// window lives on into its first page, so this may come twice for one.
 void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     guint64 id = webkit_web_page_get_id(page);
     auto named = named_pages.find(id);
     const std::string& config = named == named_pages.end() ? unnamed_page_config : named->second.page_config;
-    const char* label = named == named_pages.end() ? nullptr : named->second.label.c_str();
 
-    JSCContext* page_world = webkit_frame_get_js_context(frame);
+    JSCContext* context = webkit_frame_get_js_context(frame);
     if (!config.empty()) {
-        JSCValue* value = jsc_value_new_from_json(page_world, config.c_str());
+        JSCValue* value = jsc_value_new_from_json(context, config.c_str());
         if (value) {
-            jsc_context_set_value(page_world, "vyreConfig", value);
+            jsc_context_set_value(context, "vyreConfig", value);
             g_object_unref(value);
         }
     }
-    call_script(page_world, embedded::script_ipc(),
-                {label ? jsc_value_new_string(page_world, label) : jsc_value_new_null(page_world)});
-    g_object_unref(page_world);
-
-    JSCContext* bridge = webkit_frame_get_js_context_for_script_world(frame, bridge_world);
-    auto* source = new FrameSource{id, webkit_frame_is_main_frame(frame) != FALSE};
     JSCValue* post_fn = jsc_value_new_function(
-        bridge, "post", G_CALLBACK(post), source, [](gpointer d) { delete static_cast<FrameSource*>(d); },
-        G_TYPE_NONE, 4, G_TYPE_DOUBLE, G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE);
-    call_script(bridge, embedded::script_ipc_relay(),
-                {post_fn, jsc_value_new_number(bridge, static_cast<double>(channel::kMaxArgumentBytes))});
-    g_object_unref(bridge);
+        context, nullptr, G_CALLBACK(post), new FrameSource(id, frame),
+        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 4, G_TYPE_DOUBLE, G_TYPE_STRING,
+        G_TYPE_STRING, JSC_TYPE_VALUE);
+    JSCValue* label = jsc_value_new_function(context, nullptr, G_CALLBACK(label_of), new guint64(id),
+                                             [](gpointer d) { delete static_cast<guint64*>(d); }, G_TYPE_STRING, 0);
+    call_script(context, embedded::script_ipc(), {post_fn, label});
+    g_object_unref(context);
 }
 
 }  // namespace
