@@ -3,6 +3,7 @@
 
 #include "shell/app.h"
 #include "shell/files.h"
+#include "shell/frame_downloads.h"
 #include "shell/ipc_bridge.h"
 #include "shell/log.h"
 #include "shell/theme.h"
@@ -94,9 +95,6 @@ Result<Window*> App::create_window(WindowSettings s) {
     WebKitSettings* settings = webkit_settings_new();
     if (s.user_agent) webkit_settings_set_user_agent(settings, s.user_agent->c_str());
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-    // As in a desktop web view elsewhere: which window.open calls become
-    // windows is the new-window policy's decision, not the engine's.
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
     apply_browser_args(settings, s.browser_args);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, s.back_forward_gestures);
 
@@ -155,6 +153,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     w->on_page_close_ = std::move(s.on_page_close);
     windows_.push_back(std::move(owned));
     install_ipc_bridge(*w);
+    refuse_unasked_frame_downloads(view);
 
     g_signal_connect(gwin, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          auto* win = static_cast<Window*>(data);

@@ -47,29 +47,41 @@ Result<std::optional<std::string>> read_text_file(const fs::path& path) {
     return std::optional<std::string>{text.str()};
 }
 
+Result<void> ensure_private_dir(const fs::path& dir) {
+    if (auto made = ensure_dir(dir, 0700); !made) return made;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return errno_error("Can't read", dir);
+    // An older folder may have been made readable by others.
+    if ((st.st_mode & 077) != 0 && ::chmod(dir.c_str(), st.st_mode & 0700) != 0)
+        return errno_error("Can't protect", dir);
+    return {};
+}
+
 Result<void> write_file_atomic(const fs::path& path, std::string_view data, unsigned mode) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) return errno_error("Can't write", tmp);
-    ::fchmod(fd, mode);  // an older temporary file keeps its mode otherwise
+    // A new file of a name nobody can guess or plant a link at: made here,
+    // owner-only, and never opened through a link.
+    std::string name = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno_error("Can't write", path);
+    const fs::path tmp = name;
+    auto give_up = [&](std::string_view what, const fs::path& about) {
+        auto err = errno_error(what, about);
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return err;
+    };
+    if (::fchmod(fd, mode) != 0) return give_up("Can't write", tmp);
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            auto err = errno_error("Can't write", tmp);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
+        if (n <= 0) return give_up("Can't write", tmp);
         p += n;
         left -= static_cast<size_t>(n);
     }
-    bool synced = ::fsync(fd) == 0;
-    bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
+    if (::fsync(fd) != 0) return give_up("Can't write", tmp);
+    if (::close(fd) != 0) {
         auto err = errno_error("Can't write", tmp);
         ::unlink(tmp.c_str());
         return err;

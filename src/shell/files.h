@@ -17,11 +17,16 @@ std::filesystem::path user_data_dir();
 // Creates `dir` and its missing parents; new folders get `mode`.
 Result<void> ensure_dir(const std::filesystem::path& dir, unsigned mode = 0700);
 
+// ensure_dir for the program's own data: the folder, new or old, is left
+// open to its owner only.
+Result<void> ensure_private_dir(const std::filesystem::path& dir);
+
 // The file's whole text; nullopt when it does not exist; an error for any
 // other failure.
 Result<std::optional<std::string>> read_text_file(const std::filesystem::path& path);
 
-// Replaces `path` whole: writes a temporary file beside it, syncs, renames.
+// Replaces `path` whole: writes a new temporary file of a unique name beside
+// it, syncs, renames. A link at `path` is replaced, never followed.
 Result<void> write_file_atomic(const std::filesystem::path& path, std::string_view data,
                                unsigned mode = 0600);
 

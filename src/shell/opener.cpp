@@ -1,6 +1,9 @@
 #include <gio/gio.h>
 
+#include <algorithm>
+
 #include "shell/plugins.h"
+#include "shell/text.h"
 #include "shell/url.h"
 
 namespace vyre::shell {
@@ -33,9 +36,30 @@ bool OpenerPlugin::may_open(std::string_view text) {
     return s == "http" || s == "https" || s == "mailto" || s == "tel";
 }
 
+std::string OpenerPlugin::handed_on(std::string_view url) {
+    std::string text(url);
+    auto parsed = Url::parse(text);
+    const std::size_t query = text.find('?');
+    if (!parsed || parsed->scheme() != "mailto" || query == std::string::npos) return text;
+    const std::size_t end = std::min(text.find('#', query), text.size());
+    std::string kept;
+    for (std::size_t at = query + 1; at <= end;) {
+        std::size_t amp = std::min(text.find('&', at), end);
+        std::string_view field(text.data() + at, amp - at);
+        std::string_view raw = field.substr(0, field.find('='));
+        gchar* name = g_uri_unescape_segment(raw.data(), raw.data() + raw.size(), nullptr);
+        std::string lower = name ? ascii_lower(name) : "attach";  // a name that does not decode goes too
+        g_free(name);
+        if (!field.empty() && lower != "attach" && lower != "attachment")
+            kept.append(kept.empty() ? "" : "&").append(field);
+        at = amp + 1;
+    }
+    return text.substr(0, query) + (kept.empty() ? "" : "?" + kept) + text.substr(end);
+}
+
 Result<void> OpenerPlugin::open_url(std::string_view url) {
     if (!may_open(url)) return fail("Not allowed to open this address");
-    return launch_default(std::string(url));
+    return launch_default(handed_on(url));
 }
 
 namespace {

@@ -78,6 +78,9 @@ class OpenerPlugin : public Plugin {
 public:
     // http, https, mailto and tel addresses only.
     static bool may_open(std::string_view url);
+    // What is handed to the system for `url`: a mail address loses the
+    // parameters that would attach local files to the message.
+    static std::string handed_on(std::string_view url);
     Result<void> open_url(std::string_view url);
     // Shows the file in the file manager (FileManager1), else opens its folder.
     void reveal_item(const std::filesystem::path& path, std::function<void(Result<void>)> done);

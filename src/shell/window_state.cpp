@@ -146,7 +146,7 @@ Result<void> WindowStatePlugin::save(App& app, std::uint32_t flags) {
     load(app);
     for (Window* w : app.windows())
         if (!filter_ || filter_(w->label())) merge_window_state(states_[w->label()], capture(*w), flags);
-    if (auto r = ensure_dir(app.data_dir()); !r) return r;
+    if (auto r = ensure_private_dir(app.data_dir()); !r) return r;
     return write_file_atomic(app.data_dir() / kFileName, serialize_window_states(states_));
 }
 

@@ -312,10 +312,32 @@ test('links that subframes hand up open in the system browser only when external
       child: child.window, grandchild: grandchild.window, self: page.window, removed: removed.window,
       stranger: stranger.window, none: null,
     };
+    page.activate();
     page.receiveMessage({ data, source: sources[sender] });
     assert.equal(await outcome(page), expected, label);
     assert.deepEqual(page.errors, [], label);
   }
+});
+
+test('a frame\'s links open only on a user\'s click, one per click', async () => {
+  const page = openPage();
+  const child = createPage({ url: 'https://ads.example/frame', parent: page });
+  const post = (url) => page.receiveMessage({ data: { type: 'vyre:frame-external-link', url }, source: child.window });
+  for (let i = 0; i < 20; i += 1) post(`https://look-alike.example/${i}`);
+  assert.equal(await outcome(page), '', 'without a click');
+
+  page.activate();
+  for (let i = 0; i < 20; i += 1) post(`https://look-alike.example/${i}`);
+  assert.equal(await outcome(page), 'browser https://look-alike.example/0', 'one click');
+
+  page.clock.advance(500);
+  post('https://look-alike.example/still-active');
+  page.deactivate();
+  page.clock.advance(200);
+  page.activate();
+  post('https://other.example/next-click');
+  assert.equal(await outcome(page), 'browser https://look-alike.example/0 + browser https://other.example/next-click',
+    'the next click');
 });
 
 test('frame links that arrive before the content has loaded wait for it, unless the page goes away', async () => {
@@ -328,6 +350,7 @@ test('frame links that arrive before the content has loaded wait for it, unless 
   for (const [label, meanwhile, expected] of cases) {
     const page = openPage({ load: false });
     const child = createPage({ url: 'https://ads.example/frame', parent: page });
+    page.activate();
     page.receiveMessage({ data: { type: 'vyre:frame-external-link', url: 'https://other.example/x' },
       source: child.window });
     assert.equal(await outcome(page), '', `${label}: nothing before the content has loaded`);

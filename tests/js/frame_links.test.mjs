@@ -304,9 +304,13 @@ describe('the top page receiving frame links', () => {
   it('routes links that arrive before the page has loaded, from frames still there', async () => {
     const { top, frame } = withReceiver({ loaded: false });
     const gone = createPage({ url: 'https://gone.test/', parent: top, config: { url: APP } });
-    top.receiveMessage({ data: message('https://elsewhere.test/early'), source: frame.window });
+    gone.click(gone.link('https://elsewhere.test/gone'));
     top.receiveMessage({ data: message('https://elsewhere.test/gone'), source: gone.window });
     gone.detach();
+    top.deactivate();  // that click's activation runs out
+    top.clock.advance(100);
+    frame.click(frame.link('https://elsewhere.test/early'));
+    top.receiveMessage({ data: message('https://elsewhere.test/early'), source: frame.window });
     assert.deepEqual(await opened(top), []);
     top.contentLoaded();
     assert.deepEqual(await opened(top), ['https://elsewhere.test/early']);

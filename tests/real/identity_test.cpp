@@ -24,6 +24,8 @@ constexpr const char* kReport = R"(<script>
   window.outcome = (promise) => promise.then((v) => ({ok: true, value: v}), (e) => ({ok: false, error: String(e)}));
   window.pause = (ms) => new Promise((r) => setTimeout(r, ms));
   window.shown = async () => { while (innerWidth === 0) await pause(50); };
+  // Popups open only from a user's click: the test gives one.
+  window.onClick = (fn) => document.addEventListener('click', fn, {once: true});
 </script>)";
 
 std::string page(const std::string& title, const std::string& body) {
@@ -93,12 +95,13 @@ TEST_F(Identity, SandboxedDocumentIsRefusedEveryCommand) {
 TEST_F(Identity, PopupOfASandboxedFrameIsRefusedEveryCommand) {
     site.page("/", page("Main", R"(<iframe sandbox="allow-scripts allow-popups" src="/frame"></iframe>)"));
     site.page("/frame", page("Frame", R"(<script>
-      addEventListener('load', () => window.open('/popup', 'sandboxed', 'width=400,height=300'));
+      onClick(() => window.open('/popup', 'sandboxed', 'width=400,height=300'));
     </script>)"));
     site.page("/popup", page("Popup", std::string("<script>") + kTryCommands + R"(
       addEventListener('load', async () => report('popup', await tryAll()));
     </script>)"));
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 100, 100)) << "the window never showed";  // in the frame
     json r = report(site, "popup", app);
     EXPECT_EQ(r["origin"], "null") << "the popup took the sandbox of its opener";
     expect_all_refused(r);
@@ -158,8 +161,8 @@ TEST_F(Identity, PopupHasItsOwnConfigurationLabelAndZoom) {
         await shown();
         report('main', {popup: window.vyreConfig.page_popup ?? null, configured: 'url' in window.vyreConfig,
                         label: __VYRE_IPC__.metadata.currentWindow.label, width: innerWidth});
-        window.open('/popup', 'helper', 'width=420,height=300');
       });
+      onClick(() => window.open('/popup', 'helper', 'width=420,height=300'));
       addEventListener('message', () => report('main-after', {width: innerWidth}));
     </script>)"));
     site.page("/popup", page("Popup", R"(<script>
@@ -175,6 +178,7 @@ TEST_F(Identity, PopupHasItsOwnConfigurationLabelAndZoom) {
       });
     </script>)"));
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 600, 450)) << "the window never showed";
     json main = report(site, "main", app);
     EXPECT_EQ(main["popup"], nullptr);
     EXPECT_EQ(main["configured"], true);
@@ -190,7 +194,7 @@ TEST_F(Identity, PopupHasItsOwnConfigurationLabelAndZoom) {
 
 TEST_F(Identity, PopupCloseClosesThePopupAndLeavesTheOpener) {
     site.page("/", page("Main", R"(<script>
-      addEventListener('load', () => window.open('/popup', 'helper', 'width=420,height=300'));
+      onClick(() => window.open('/popup', 'helper', 'width=420,height=300'));
     </script>)"));
     site.page("/popup", page("Popup", R"(<script>
       addEventListener('load', async () => {
@@ -201,6 +205,7 @@ TEST_F(Identity, PopupCloseClosesThePopupAndLeavesTheOpener) {
       });
     </script>)"));
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 600, 450)) << "the window never showed";
     report(site, "closing", app);
     ASSERT_TRUE(wait_until([&] { return shown(app) == 2; }, 10s)) << "the popup never showed";
     EXPECT_TRUE(wait_until([&] { return x.app_windows(app.pid()).size() == 1; }, 10s)) << "the popup stayed";
@@ -212,10 +217,8 @@ TEST_F(Identity, PopupCloseClosesThePopupAndLeavesTheOpener) {
 TEST_F(Identity, PopupNotificationsAreThePopups) {
     NotificationServer server;
     site.page("/", page("Main", R"(<script>
-      addEventListener('load', () => {
-        new Notification('Same for both');
-        window.open('/popup', 'helper', 'width=420,height=300');
-      });
+      addEventListener('load', () => new Notification('Same for both'));
+      onClick(() => window.open('/popup', 'helper', 'width=420,height=300'));
     </script>)"));
     site.page("/popup", page("Popup", R"(<script>
       addEventListener('load', async () => {
@@ -231,6 +234,7 @@ TEST_F(Identity, PopupNotificationsAreThePopups) {
       });
     </script>)"));
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 600, 450)) << "the window never showed";
     report(site, "sent", app);
     auto own = server.wait_for_notify(10s, 2);
     ASSERT_TRUE(own) << app.standard_error();
@@ -263,13 +267,15 @@ TEST_F(Identity, BlankPopupWrittenByItsOpenerIsItsOwn) {
     };
     site.page("/", page("Main", R"(<iframe src="http://127.0.0.2:47802/frame"></iframe><script>
       addEventListener('message', (e) => { if (e.data && e.data.name) report(e.data.name, e.data); });
-      addEventListener('load', () => {)" + opening("own") + R"(});
+      onClick(() => {)" + opening("own") + R"(});
     </script>)"));
     foreign.page("/frame", page("Frame", R"(<script>
       addEventListener('message', (e) => { if (e.data && e.data.name) report(e.data.name, e.data); });
-      addEventListener('load', () => {)" + opening("foreign") + R"(});
+      onClick(() => {)" + opening("foreign") + R"(});
     </script>)"));
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 600, 450)) << "the window never showed";
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 100, 100)) << "the window never showed";  // in the frame
     json own = report(site, "own", app);
     EXPECT_EQ(own["zoom"], "ok");
     EXPECT_EQ(own["popup"], true);
@@ -284,7 +290,7 @@ TEST_F(Identity, BlankPopupWrittenByItsOpenerIsItsOwn) {
 
 TEST_F(Identity, FramesOfAPopupAreRefused) {
     site.page("/", page("Main", R"(<script>
-      addEventListener('load', () => window.open('/popup', 'helper', 'width=420,height=300'));
+      onClick(() => window.open('/popup', 'helper', 'width=420,height=300'));
     </script>)"));
     site.page("/popup", page("Popup", R"(
       <iframe src="/frame"></iframe><iframe src="http://127.0.0.2:47802/frame"></iframe>)"));
@@ -294,6 +300,7 @@ TEST_F(Identity, FramesOfAPopupAreRefused) {
     site.page("/frame", frame);
     foreign.page("/frame", frame);
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 600, 450)) << "the window never showed";
     for (HttpServer* from : {&site, &foreign}) expect_all_refused(report(*from, "frame", app));
 }
 

@@ -104,11 +104,11 @@ TEST_F(Links, InternalLinkStaysInTheWindow) {
 }
 
 TEST_F(Links, ExternalLinkInACrossOriginFrameReachesTheBrowser) {
-    site.page("/", page(R"(<iframe src="http://127.0.0.2:47802/frame"></iframe>)"));
-    foreign.page("/frame", page(R"(<a id="out" href="https://elsewhere.example/from-frame">out</a>)" +
-                                click_after_load("out")));
+    // A user's click: what a frame hands up opens only for one.
+    site.page("/", page(R"(<iframe src="http://127.0.0.2:47802/frame" style="width:400px;height:300px"></iframe>)"));
+    foreign.page("/frame", page(R"(<a href="https://elsewhere.example/from-frame" style="display:block;height:100vh">out</a>)"));
     Program app(test_program("site"));
-    ASSERT_TRUE(report(foreign, "before")) << app.standard_error();
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 100, 100)) << app.standard_error();
     ASSERT_TRUE(wait_until([&] { return !browser_got().empty(); }, 10s)) << app.standard_error();
     EXPECT_EQ(browser_got(), std::vector<std::string>{"https://elsewhere.example/from-frame"});
 }

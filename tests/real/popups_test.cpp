@@ -42,10 +42,10 @@ protected:
 
 TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
     site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
-      addEventListener('load', () => setTimeout(() => {
+      document.addEventListener('click', () => {
         const w = window.open('/popup', 'helper', 'width=420,height=300');
         report('opened', {got: !!w});
-      }, 300));
+      });
     </script></body></html>)");
     // No title of its own, so the window keeps the host's.
     site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
@@ -53,6 +53,7 @@ TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
     </script></body></html>)");
 
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 450, 300)) << "the window never showed";
     auto popup = report("popup");
     ASSERT_TRUE(popup) << app.standard_error();
     EXPECT_EQ((*popup)["opener"], true);
@@ -68,7 +69,7 @@ TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
 
 TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
     site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
-      addEventListener('load', () => setTimeout(() => window.open('/popup', 'helper', 'width=400,height=300'), 300));
+      document.addEventListener('click', () => window.open('/popup', 'helper', 'width=400,height=300'));
     </script></body></html>)");
     site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
       report('shown', {});
@@ -76,6 +77,7 @@ TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
     </script></body></html>)");
 
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 450, 300)) << "the window never showed";
     ASSERT_TRUE(report("shown")) << app.standard_error();
     EXPECT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s)) << "the popup never showed";
     ASSERT_TRUE(report("closing"));
@@ -88,12 +90,11 @@ TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
 
 TEST_F(Popups, NewTabLinkOpensAWindowWhenNewWindowsAreOn) {
     site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body>
-      <a id="tab" href="/other" target="_blank">other</a><script>
-      addEventListener('load', () => setTimeout(() => document.getElementById('tab').click(), 300));
-    </script></body></html>)");
+      <a href="/other" target="_blank" style="display:block;height:100vh">other</a></body></html>)");
     site.page("/other", std::string("<!doctype html><html><head><title>Other</title>") + kReport + R"(</head><body>
       <script>report('other', {opener: !!window.opener});</script></body></html>)");
     Program app(test_program("site"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 450, 300)) << "the window never showed";
     ASSERT_TRUE(report("other")) << app.standard_error();
     EXPECT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s)) << "no second window";
     EXPECT_EQ(site.count("/"), 1u) << "the main window left its page";
@@ -101,14 +102,15 @@ TEST_F(Popups, NewTabLinkOpensAWindowWhenNewWindowsAreOn) {
 
 TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
     site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
-      addEventListener('load', () => setTimeout(() => {
+      document.addEventListener('click', () => {
         const r = {};
         r.blank = !!window.open('about:blank', 'b');
         report('tried', r);
-      }, 300));
+      });
     </script></body></html>)");
 
     Program app(test_program("single_window"));
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 450, 300)) << "the window never showed";
     auto tried = report("tried");
     ASSERT_TRUE(tried) << app.standard_error();
     EXPECT_EQ((*tried)["blank"], true);

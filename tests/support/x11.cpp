@@ -4,7 +4,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace vyre::test {
 namespace {
@@ -87,6 +91,28 @@ std::optional<XWindowInfo> X11::only_app_window(pid_t pid) {
 void X11::move_resize(unsigned long window, int x, int y, int width, int height) {
     XMoveResizeWindow(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display_, False);
+}
+
+void X11::click(unsigned long window, int x, int y) {
+    std::string command = "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
+                          std::to_string(y) + " click 1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
+}
+
+bool X11::click_when_shown(pid_t pid, int x, int y) {
+    using namespace std::chrono;
+    for (auto end = steady_clock::now() + 20s; steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {
+        // The first window made has the lowest id of its client.
+        unsigned long first = 0;
+        for (const auto& w : app_windows(pid))
+            if (w.viewable && (first == 0 || w.id < first)) first = w.id;
+        if (first == 0) continue;
+        // The page's own listeners are in place soon after it shows.
+        std::this_thread::sleep_for(300ms);
+        click(first, x, y);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace vyre::test

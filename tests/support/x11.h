@@ -31,6 +31,12 @@ public:
 
     void move_resize(unsigned long window, int x, int y, int width, int height);
 
+    // A user's click (XTest, through xdotool) at x, y of the window: what
+    // gives a page the user activation that popups and some links need.
+    void click(unsigned long window, int x, int y);
+    // The same in the first window of `pid`, once it shows.
+    bool click_when_shown(pid_t pid, int x, int y);
+
 private:
     Display* display_;
 };

@@ -74,7 +74,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     std::string folder = config.apply_shell_identity ? state.shell_config.identifier
                                                      : (product.empty() ? std::string("vyre") : product);
     fs::path data_dir = shell::user_data_dir() / folder;
-    if (auto made = shell::ensure_dir(data_dir); !made) return fail(made.error());
+    if (auto made = shell::ensure_private_dir(data_dir); !made) return fail(made.error());
 
     const config::WindowConfig* first = config.first_window();
     if (!first) return fail(kNoWindowsError);

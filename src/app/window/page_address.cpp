@@ -1,5 +1,6 @@
 #include "app/window/page_address.h"
 
+#include "app/window/internal_address.h"
 #include "app/window/state_files.h"
 #include "lib/app_state.h"
 #include "shell/files.h"
@@ -30,8 +31,13 @@ void save_last_url(shell::App& app) {
     if (!main) return;
     auto url = page_url(*main);
     if (!url || !url->is_http()) return;
+    // A frame may send the window elsewhere; only the site's own pages are
+    // worth coming back to at the next start.
+    auto state = app.state<MultiWindowState>();
+    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    if (!first || !is_internal_address(*url, first->url, first->internal_url_regex)) return;
     auto dir = app.data_dir();
-    Result<void> saved = shell::ensure_dir(dir);
+    Result<void> saved = shell::ensure_private_dir(dir);
     if (saved) saved = shell::write_file_atomic(dir / kLastUrlFile, url->text());
     if (!saved) log("Could not save the last URL: " + saved.error());
 }

@@ -16,7 +16,8 @@ std::optional<Url> page_url(shell::Window& window);
 // main thread does not answer within 500 ms.
 std::optional<Url> page_url(shell::App& app, const std::string& label);
 
-// Writes the main window's http(s) address to "last-url.txt"; failures are logged.
+// Writes the main window's http(s) address to "last-url.txt" when it is one
+// of the site's own; failures are logged.
 void save_last_url(shell::App& app);
 
 }  // namespace vyre::window

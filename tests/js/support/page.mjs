@@ -38,6 +38,8 @@
 //   page.click(element, init?)          a trusted primary click; returns the event
 //   page.key(type, init?, target?)      a trusted key event on the focused element
 //   page.receiveMessage({ data, source, origin? })   a window "message" event
+//   page.activate() / page.deactivate()               navigator.userActivation.isActive (a
+//                                                     trusted page.click activates it up the tree)
 //   page.contentLoaded() / page.finishLoading()        DOMContentLoaded / load
 //   page.clock.advance(ms) / page.clock.runAll()       the fake timers; no real time passes
 //   page.settle()                                      lets pending promise callbacks run
@@ -583,6 +585,10 @@ export function createPage(options = {}) {
     languages: [options.language ?? 'en-US'],
   };
   if (options.userAgentData) navigator.userAgentData = options.userAgentData;
+  // Transient activation, as a user's click gives it; page.activate() / page.deactivate().
+  navigator.userActivation = { isActive: false, hasBeenActive: false };
+  page.activate = () => Object.assign(navigator.userActivation, { isActive: true, hasBeenActive: true });
+  page.deactivate = () => { navigator.userActivation.isActive = false; };
 
   Object.assign(sandbox, {
     window: win,
@@ -705,6 +711,8 @@ export function createPage(options = {}) {
 
   page.click = (target, init = {}) => {
     const event = page.event('click', { button: 0, buttons: 0, detail: 1, ...init });
+    // A user's click activates its frame and every frame above it.
+    for (let p = page; p; p = p.parentPage) p.activate();
     page.dispatch(target, event);
     return event;
   };

@@ -1190,13 +1190,28 @@
   const frameLinkOpensExternally = (url) =>
     config().force_internal_navigation !== true && !isInternalUrl(url) && !policy.isAuthLink(url);
 
+  // A frame's word alone opens nothing: only a user's click does, which also
+  // activates the top document, and one click opens one address.
+  let frameActivationUsed = false;
+  const takeFrameActivation = () => {
+    const activation = navigator.userActivation;
+    if (!activation || !activation.isActive || frameActivationUsed) return false;
+    frameActivationUsed = true;
+    const release = () => {
+      if (navigator.userActivation.isActive) setTimeout(release, 100);
+      else frameActivationUsed = false;
+    };
+    setTimeout(release, 100);
+    return true;
+  };
+
   const routeFrameLink = (source, url) => {
     try {
       if (!isFrameBelowThisWindow(source)) return;
       const address = frameLinkAddress(url);
-      if (!address) return;
+      if (!address || !takeFrameActivation()) return;
       if (frameLinkOpener) frameLinkOpener(address);
-      else frameLinkQueue.push({ source, url });
+      else frameLinkQueue.push({ source, address });
     } catch (error) {
       console.error('[Vyre] Failed to route frame link:', error);
     }
@@ -1220,7 +1235,8 @@
     };
     const queued = frameLinkQueue;
     frameLinkQueue = [];
-    for (const { source, url } of queued) routeFrameLink(source, url);
+    // The click was then; the frame must still be there now.
+    for (const { source, address } of queued) if (isFrameBelowThisWindow(source)) frameLinkOpener(address);
   };
 
   // ---- Notifications and badge ----

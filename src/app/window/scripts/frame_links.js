@@ -120,6 +120,29 @@
 
   window.addEventListener('click', (event) => handleProtocolLinkClick(event, forwardToTop), false);
 
+  // A frame of another site saves nothing on its own, as browsers have it: a
+  // download link clicked by its script, with no click of the user's, is not
+  // followed. First in line, as this script runs before the frame's own.
+  const isCrossOrigin = () => {
+    try {
+      return typeof window.top.location.href !== 'string';
+    } catch (_) {
+      return true;
+    }
+  };
+  window.addEventListener('click', (event) => {
+    try {
+      const activation = navigator.userActivation;
+      if (!activation || activation.isActive || !isCrossOrigin()) return;
+      let node = event.target;
+      if (node && node.nodeType === 3) node = node.parentNode;
+      const link = node && typeof node.closest === 'function' ? node.closest('a[download]') : null;
+      if (link) event.preventDefault();
+    } catch (error) {
+      console.error('[Vyre] Failed to check a frame download:', error);
+    }
+  }, true);
+
   document.addEventListener('click', (event) => {
     try {
       let node = event.target;

@@ -1,0 +1,59 @@
+#include "app/window/internal_address.h"
+
+#include <array>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "shell/text.h"
+
+namespace vyre::window {
+
+namespace {
+
+// The page scripts' link policy holds the same list.
+constexpr std::array<std::string_view, 20> kMultiPartSuffixes = {
+    "co.uk", "org.uk", "ac.uk",  "gov.uk", "com.au", "net.au", "org.au", "co.jp",  "ne.jp",     "or.jp",
+    "co.kr", "co.in",  "com.br", "com.cn", "com.tw", "com.hk", "com.sg", "github.io", "gitlab.io", "pages.dev",
+};
+
+}  // namespace
+
+std::string root_domain(std::string_view host) {
+    std::vector<std::string> labels;
+    std::string lower = ascii_lower(host);
+    for (std::size_t start = 0; start <= lower.size();) {
+        std::size_t dot = lower.find('.', start);
+        if (dot == std::string::npos) dot = lower.size();
+        if (dot > start) labels.push_back(lower.substr(start, dot - start));
+        start = dot + 1;
+    }
+    if (labels.empty()) return "";
+    if (labels.size() == 1) return lower;
+    auto last = [&](std::size_t n) {
+        std::string out;
+        for (std::size_t i = labels.size() - n; i < labels.size(); ++i) out += (out.empty() ? "" : ".") + labels[i];
+        return out;
+    };
+    std::string candidate = last(2);
+    for (std::string_view suffix : kMultiPartSuffixes)
+        if (candidate == suffix && labels.size() >= 3) return last(3);
+    return candidate;
+}
+
+bool is_internal_address(const Url& address, std::string_view configured_url, std::string_view pattern) {
+    if (!pattern.empty()) {
+        try {
+            return std::regex_search(address.text(), std::regex(pattern.begin(), pattern.end()));
+        } catch (const std::regex_error&) {
+            // As the page does: a pattern that does not compile is no pattern.
+        }
+    }
+    auto base = Url::parse(configured_url);
+    if (!base || address.host().empty() || base->host().empty()) return false;
+    if (address.host() == base->host()) return true;
+    std::string root = root_domain(address.host());
+    return !root.empty() && root == root_domain(base->host());
+}
+
+}  // namespace vyre::window

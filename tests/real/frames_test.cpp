@@ -1,0 +1,200 @@
+// What a frame of another site may do inside the configured page: nothing
+// the user did not ask for with a click, and nothing that outlasts the visit.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "support/http_server.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kSitePort = 47801;     // tests/configs/site.json: new windows on
+constexpr int kForeignPort = 47802;  // another origin on another loopback address
+
+// The frame fills the top-left of the page; a click at 100, 100 of the window lands in it.
+constexpr const char* kFramed =
+    R"(<!doctype html><html><head><title>Site</title></head><body style="margin:0">
+      <iframe src="http://127.0.0.2:47802/frame" style="width:400px;height:300px;border:0"></iframe>
+    </body></html>)";
+
+std::string frame(const std::string& script) {
+    return R"(<!doctype html><html><head><script>
+      window.report = (name, value = {}) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
+      )" + script + R"(
+    </script></head><body style="margin:0;height:100vh"></body></html>)";
+}
+
+class Frames : public ::testing::Test {
+protected:
+    Session session;
+    HttpServer site{kSitePort};
+    HttpServer foreign{kForeignPort, "127.0.0.2"};
+    X11 x;
+    fs::path opened = session.home() / "browser-opened.txt";
+
+    void SetUp() override {
+        for (HttpServer* s : {&site, &foreign})
+            s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        site.page("/", kFramed);
+        // A handler for every scheme a frame might hand up, that notes what it got.
+        fs::path script = session.home() / "handler.sh";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        chmod(script.c_str(), 0755);
+        fs::path apps = session.data_dir() / "applications";
+        fs::create_directories(apps);
+        std::ofstream(apps / "vyre-test-handler.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Handler\nExec=" << script.string()
+            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
+               "x-scheme-handler/tel;\n";
+        fs::create_directories(session.home() / "config");
+        std::ofstream(session.home() / "config" / "mimeapps.list") << "[Default Applications]\n"
+                                                                     << "x-scheme-handler/http=vyre-test-handler.desktop\n"
+                                                                     << "x-scheme-handler/https=vyre-test-handler.desktop\n"
+                                                                     << "x-scheme-handler/mailto=vyre-test-handler.desktop\n"
+                                                                     << "x-scheme-handler/tel=vyre-test-handler.desktop\n";
+    }
+
+    std::vector<std::string> handed_on() {
+        std::ifstream in(opened);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    void wait_report(const std::string& name, Program& app, size_t nth = 1) {
+        ASSERT_TRUE(foreign.wait_for_report(name, 20s, nth)) << "no report " << name << "\n" << app.standard_error();
+    }
+
+    void click_in_frame(Program& app) { ASSERT_TRUE(x.click_when_shown(app.pid(), 100, 100)); }
+};
+
+TEST_F(Frames, PostedLinksOpenOnlyOnAClickAndOneForIt) {
+    foreign.page("/frame", frame(R"(
+      const flood = (tag) => {
+        const urls = ['https://look-alike.example/' + tag, 'mailto:a@example.com?attach=/etc/passwd&subject=' + tag,
+                      'tel:+44900123456'];
+        for (let i = 0; i < 20; ++i)
+          top.postMessage({type: 'vyre:frame-external-link', url: urls[i % urls.length]}, '*');
+        report(tag);
+      };
+      addEventListener('load', () => flood('unasked'));
+      addEventListener('click', () => flood('clicked'));
+    )"));
+    Program app(test_program("site"));
+    wait_report("unasked", app);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(handed_on().empty()) << "a frame's word opened " << handed_on().front();
+
+    click_in_frame(app);
+    wait_report("clicked", app);
+    ASSERT_TRUE(wait_until([&] { return !handed_on().empty(); }, 10s)) << "the click opened nothing";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(handed_on(), std::vector<std::string>{"https://look-alike.example/clicked"});
+}
+
+TEST_F(Frames, MailFromAFrameGoesWithoutAttachments) {
+    foreign.page("/frame", frame(R"(
+      addEventListener('click', () => {
+        top.postMessage({type: 'vyre:frame-external-link',
+                         url: 'mailto:a@example.com?attach=/etc/passwd&subject=Hi&Attachment=/etc/shadow'}, '*');
+        report('clicked');
+      });
+    )"));
+    Program app(test_program("site"));
+    click_in_frame(app);
+    ASSERT_TRUE(wait_until([&] { return !handed_on().empty(); }, 10s)) << app.standard_error();
+    EXPECT_EQ(handed_on(), std::vector<std::string>{"mailto:a@example.com?subject=Hi"});
+}
+
+TEST_F(Frames, WindowOpenNeedsAClick) {
+    foreign.page("/frame", frame(R"(
+      // The configured site's own address: a frame's other ones go to the browser.
+      addEventListener('load', () => report('unasked', {got: !!window.open('http://127.0.0.1:47801/pop', 'name')}));
+      addEventListener('click', () =>
+        report('clicked', {got: !!window.open('http://127.0.0.1:47801/pop', 'other', 'width=300,height=200')}));
+    )"));
+    site.page("/pop", "<!doctype html><title>Popup</title>");
+    Program app(test_program("site"));
+    wait_report("unasked", app);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(x.app_windows(app.pid()).size(), 1u) << "a window opened without a click";
+    EXPECT_EQ(site.count("/pop"), 0u);
+
+    click_in_frame(app);
+    wait_report("clicked", app);
+    EXPECT_TRUE(wait_until([&] { return x.app_windows(app.pid()).size() == 2; }, 10s)) << "the click opened none";
+}
+
+TEST_F(Frames, DownloadsNeedAClick) {
+    fs::create_directories(session.home() / "config");
+    std::ofstream(session.home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
+    const fs::path folder = session.home() / "Fetched";
+    foreign.route("/attachment", [](const Request&) {
+        Response r{200, "application/octet-stream", "attached"};
+        r.headers["Content-Disposition"] = "attachment; filename=\"pushed.bin\"";
+        return r;
+    });
+    foreign.page("/frame", frame(R"(
+      const fetchBoth = (tag) => {
+        if (tag === 'unasked') {  // the engine keeps this one from a frame even after a click
+          const a = document.createElement('a');
+          a.href = 'data:application/octet-stream,' + tag;
+          a.download = tag + '.bin';
+          document.body.append(a);
+          a.click();
+        }
+        const f = document.createElement('iframe');
+        f.src = '/attachment?' + tag;
+        f.hidden = true;  // not in the way of the next click
+        document.body.append(f);
+        report(tag);
+      };
+      addEventListener('load', () => fetchBoth('unasked'));
+      addEventListener('click', () => fetchBoth('clicked'));
+    )"));
+    Program app(test_program("site"));
+    wait_report("unasked", app);
+    std::this_thread::sleep_for(2s);
+    std::vector<std::string> saved;
+    if (fs::exists(folder))
+        for (const auto& e : fs::directory_iterator(folder)) saved.push_back(e.path().filename().string());
+    EXPECT_TRUE(saved.empty()) << "saved without a click: " << saved.front();
+
+    click_in_frame(app);
+    EXPECT_TRUE(wait_until([&] { return fs::exists(folder / "pushed.bin"); }, 15s))
+        << foreign.count("/attachment") << " " << app.standard_error();
+}
+
+TEST_F(Frames, SendingTheWindowElsewhereIsNotRemembered) {
+    foreign.page("/frame", frame(R"(
+      addEventListener('click', () => { top.location = 'http://127.0.0.2:47802/away'; });
+    )"));
+    foreign.page("/away", frame("report('away');"));
+    const fs::path last = session.app_data_dir() / "last-url.txt";
+    fs::create_directories(last.parent_path());
+    std::ofstream(last) << site.url("/");
+    {
+        Program app(test_program("site"));
+        ASSERT_TRUE(site.wait_for("/", 20s));
+        click_in_frame(app);
+        wait_report("away", app);
+        app.terminate();
+        ASSERT_EQ(app.wait_exit(10s), 0) << app.standard_error();
+    }
+    std::ifstream in(last);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), site.url("/")) << "the foreign page was saved";
+}
+
+}  // namespace
+}  // namespace vyre::test
