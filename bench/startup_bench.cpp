@@ -5,25 +5,17 @@
 //
 // Needs an X display and a session bus (bench/run.sh provides both).
 
-#include <fcntl.h>
-#include <libsoup/soup.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -33,22 +25,18 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using namespace vyre::bench;
 
 constexpr double kTarget = 1.15;
 constexpr auto kSampleEvery = 20ms;
 constexpr auto kAfterLoad = 1s;
 constexpr auto kLoadTimeout = 60s;
-constexpr auto kExitTimeout = 10s;
-constexpr auto kStragglerTimeout = 3s;
-
-std::atomic<bool> interrupted{false};
 
 // The page is small on purpose: the measure is the window's cost, not the
 // page's. Its load event is the finish line.
@@ -58,95 +46,6 @@ constexpr const char kPage[] =
     "<h1>Startup bench</h1><p>This page reports its load event to the runner.</p>"
     "<script>addEventListener('load',()=>fetch('/loaded',{cache:'no-store'}));</script>"
     "</body></html>";
-
-// Serves the page on loopback from its own thread and timestamps the first
-// /loaded request after each arm().
-class PageServer {
-public:
-    ~PageServer() { stop(); }
-
-    bool start(int port, std::string& error) {
-        std::promise<std::string> started;
-        auto result = started.get_future();
-        thread_ = std::thread([this, port, &started] { serve(port, started); });
-        error = result.get();
-        if (!error.empty()) {
-            thread_.join();
-            return false;
-        }
-        return true;
-    }
-
-    void stop() {
-        if (!thread_.joinable()) return;
-        // loop_ was set before start() returned and is freed only below.
-        // An idle source quits even if the loop has not started running yet.
-        GSource* quit = g_idle_source_new();
-        g_source_set_callback(
-            quit, [](gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); return G_SOURCE_REMOVE; },
-            loop_, nullptr);
-        g_source_attach(quit, g_main_loop_get_context(loop_));
-        g_source_unref(quit);
-        thread_.join();
-        g_main_loop_unref(loop_);
-        loop_ = nullptr;
-    }
-
-    void arm() { loaded_ns_.store(0); }
-
-    std::optional<Clock::time_point> loaded() const {
-        auto ns = loaded_ns_.load();
-        if (ns == 0) return std::nullopt;
-        return Clock::time_point(Clock::duration(ns));
-    }
-
-private:
-    void serve(int port, std::promise<std::string>& started) {
-        // SoupServer attaches to the thread-default context at listen time.
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        SoupServer* server = soup_server_new(nullptr, nullptr);
-        soup_server_add_handler(server, nullptr, &PageServer::handle, this, nullptr);
-        GError* err = nullptr;
-        if (!soup_server_listen_local(server, port, SOUP_SERVER_LISTEN_IPV4_ONLY, &err)) {
-            std::string message = "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + err->message;
-            g_error_free(err);
-            g_object_unref(server);
-            g_main_context_pop_thread_default(context);
-            g_main_context_unref(context);
-            started.set_value(message);
-            return;
-        }
-        GMainLoop* loop = g_main_loop_new(context, FALSE);
-        loop_ = loop;
-        started.set_value("");
-        g_main_loop_run(loop);
-        soup_server_disconnect(server);
-        g_object_unref(server);
-        g_main_context_pop_thread_default(context);
-        g_main_context_unref(context);
-    }
-
-    static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
-        auto* server = static_cast<PageServer*>(self);
-        soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
-        if (std::strcmp(path, "/loaded") == 0) {
-            std::int64_t none = 0;
-            server->loaded_ns_.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
-            soup_server_message_set_status(msg, SOUP_STATUS_NO_CONTENT, nullptr);
-        } else if (std::strcmp(path, "/") == 0) {
-            soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
-            soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_STATIC, kPage,
-                                             sizeof kPage - 1);
-        } else {
-            soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
-        }
-    }
-
-    std::thread thread_;
-    GMainLoop* loop_ = nullptr;
-    std::atomic<std::int64_t> loaded_ns_{0};
-};
 
 struct Proc {
     pid_t pid;
@@ -250,105 +149,6 @@ MemorySample tree_memory(pid_t root) {
     return sample;
 }
 
-// Each side in its own process group, with fresh user directories so neither
-// finds a cache the other warmed.
-std::optional<pid_t> spawn(const std::vector<std::string>& argv, const fs::path& dir, std::string& error) {
-    const std::map<std::string, fs::path> fresh{
-        {"HOME", dir / "home"},           {"XDG_DATA_HOME", dir / "data"},   {"XDG_CACHE_HOME", dir / "cache"},
-        {"XDG_CONFIG_HOME", dir / "config"}, {"XDG_STATE_HOME", dir / "state"},
-    };
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string var(*e);
-        if (!fresh.count(var.substr(0, var.find('=')))) env.push_back(var);
-    }
-    for (const auto& [key, path] : fresh) {
-        fs::create_directories(path);
-        env.push_back(key + "=" + path.string());
-    }
-    std::vector<char*> cargv, cenv;
-    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-    for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
-    cenv.push_back(nullptr);
-
-    const std::string log = (dir / "output.log").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), cenv.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) {
-        error = "cannot start " + argv[0] + ": " + std::strerror(rc);
-        return std::nullopt;
-    }
-    return pid;
-}
-
-// Orphans of the measured programs come to us (we are a subreaper). Only
-// called once the program itself has been reaped, so nothing else is waiting.
-void reap_orphans() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
-    }
-}
-
-bool group_alive(pid_t pgid) { return kill(-pgid, 0) == 0; }
-
-// SIGTERM, wait for the program's own exit, then clear its group.
-// Returns the exit status, or nullopt if it had to be killed.
-std::optional<int> stop(pid_t pid, bool& killed_stragglers) {
-    std::optional<int> status;
-    kill(pid, SIGTERM);
-    auto deadline = Clock::now() + kExitTimeout;
-    int ws = 0;
-    bool exited = false;
-    while (Clock::now() < deadline) {
-        pid_t r = waitpid(pid, &ws, WNOHANG);
-        if (r == pid) {
-            exited = true;
-            break;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    if (!exited) {
-        kill(-pid, SIGKILL);
-        waitpid(pid, &ws, 0);
-    } else if (WIFEXITED(ws)) {
-        status = WEXITSTATUS(ws);
-    } else {
-        status = 128 + WTERMSIG(ws);
-    }
-    deadline = Clock::now() + kStragglerTimeout;
-    while (group_alive(pid) && Clock::now() < deadline) {
-        reap_orphans();
-        std::this_thread::sleep_for(20ms);
-    }
-    killed_stragglers = group_alive(pid);
-    if (killed_stragglers) kill(-pid, SIGKILL);
-    for (int i = 0; i < 100 && group_alive(pid); ++i) {
-        reap_orphans();
-        std::this_thread::sleep_for(10ms);
-    }
-    reap_orphans();
-    return status;
-}
-
 struct Side {
     std::string name;
     std::vector<std::string> argv;
@@ -365,17 +165,6 @@ struct RunResult {
     bool all_pss = true;
     MemorySample peak;
 };
-
-std::string tail(const fs::path& file, std::size_t max_lines) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    std::string out;
-    for (std::size_t i = lines.size() > max_lines ? lines.size() - max_lines : 0; i < lines.size(); ++i)
-        out += "    " + lines[i] + "\n";
-    return out;
-}
 
 std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs::path& dir, std::string& error) {
     server.arm();
@@ -422,13 +211,7 @@ std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs
         error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
         return std::nullopt;
     }
-    if (!status)
-        std::fprintf(stderr, "warning: %s did not exit within %lld s of SIGTERM and was killed\n", side.name.c_str(),
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kExitTimeout).count()));
-    else if (*status != 0)
-        std::fprintf(stderr, "warning: %s exited with status %d on SIGTERM\n", side.name.c_str(), *status);
-    if (killed_stragglers)
-        std::fprintf(stderr, "warning: %s left processes behind; they were killed\n", side.name.c_str());
+    warn_on_stop(side.name, status, killed_stragglers);
 
     result.ms = std::chrono::duration<double, std::milli>(*loaded - start).count();
     result.mib = static_cast<double>(result.peak.kib) / 1024.0;
@@ -436,24 +219,9 @@ std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs
     return result;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const auto n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-void on_interrupt(int) { interrupted = true; }
-
 int usage(const char* self) {
     std::fprintf(stderr, "usage: %s [--rounds N] [--warmup N] [--verbose] PROGRAM MINIMAL\n", self);
     return 2;
-}
-
-std::optional<int> parse_count(const char* text, int min) {
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < min || v > 1000) return std::nullopt;
-    return static_cast<int>(v);
 }
 
 }  // namespace
@@ -483,15 +251,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    struct sigaction sa{};
-    sa.sa_handler = on_interrupt;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-    // Orphaned helpers stay visible and get reaped even without an init that reaps.
-    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    handle_signals();
 
-    PageServer server;
+    PageServer server(kPage);
     std::string error;
     if (!server.start(VYRE_BENCH_PORT, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,0 +1,84 @@
+// What the benchmarks that start programs on a local page share: the page
+// server, starting a program with fresh user directories in its own process
+// group, and stopping it with everything it started.
+#pragma once
+
+#include <libsoup/soup.h>
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vyre::bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Set by SIGINT and SIGTERM once handle_signals() has run.
+extern std::atomic<bool> interrupted;
+
+// SIGINT and SIGTERM set `interrupted`, SIGPIPE is ignored, and orphaned
+// helpers of the programs become our children, so they stay visible and get
+// reaped even without an init that reaps.
+void handle_signals();
+
+// Serves `page` at / on loopback from its own thread. Since the last arm(),
+// it keeps when /loaded was first requested and the body of the last POST
+// to /report. A cross-origin isolated page gets a finer performance.now().
+class PageServer {
+public:
+    explicit PageServer(std::string page, bool isolated = false) : page_(std::move(page)), isolated_(isolated) {}
+    ~PageServer() { stop(); }
+
+    bool start(int port, std::string& error);
+    void stop();
+
+    void arm();
+    std::optional<Clock::time_point> loaded() const;
+    std::optional<std::string> report() const;
+
+private:
+    void serve(int port, std::promise<std::string>& started);
+    static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self);
+
+    const std::string page_;
+    const bool isolated_;
+    std::thread thread_;
+    GMainLoop* loop_ = nullptr;
+    std::atomic<std::int64_t> loaded_ns_{0};
+    mutable std::mutex report_mutex_;
+    std::optional<std::string> report_;
+};
+
+// Starts argv in its own process group, with HOME and XDG_* under `dir`
+// (fresh, so it finds no cache another start warmed) and its output in
+// dir/output.log.
+std::optional<pid_t> spawn(const std::vector<std::string>& argv, const std::filesystem::path& dir, std::string& error);
+
+// Reaps whatever orphan has come to us. Only once the program itself has
+// been reaped, so that nothing else is waiting.
+void reap_orphans();
+
+// SIGTERM, wait for the program's own exit, then clear its group. Returns
+// the exit status, or nullopt if it had to be killed.
+std::optional<int> stop(pid_t pid, bool& killed_stragglers);
+
+// Warns about a program that did not stop cleanly.
+void warn_on_stop(const std::string& name, std::optional<int> status, bool killed_stragglers);
+
+// The last lines of a file, indented, for a failure report.
+std::string tail(const std::filesystem::path& file, std::size_t max_lines);
+
+double median(std::vector<double> v);
+
+std::optional<int> parse_count(const char* text, int min, int max = 1000);
+
+}  // namespace vyre::bench
