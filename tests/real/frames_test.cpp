@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "support/http_server.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/url_handler.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -41,35 +40,12 @@ protected:
     HttpServer site{kSitePort};
     HttpServer foreign{kForeignPort, "127.0.0.2"};
     X11 x;
-    fs::path opened = session.home() / "browser-opened.txt";
+    UrlHandler handler{session, {"http", "https", "mailto", "tel"}};
 
     void SetUp() override {
         for (HttpServer* s : {&site, &foreign})
             s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
         site.page("/", kFramed);
-        // A handler for every scheme a frame might hand up, that notes what it got.
-        fs::path script = session.home() / "handler.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-        chmod(script.c_str(), 0755);
-        fs::path apps = session.data_dir() / "applications";
-        fs::create_directories(apps);
-        std::ofstream(apps / "vyre-test-handler.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test Handler\nExec=" << script.string()
-            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
-               "x-scheme-handler/tel;\n";
-        fs::create_directories(session.home() / "config");
-        std::ofstream(session.home() / "config" / "mimeapps.list") << "[Default Applications]\n"
-                                                                     << "x-scheme-handler/http=vyre-test-handler.desktop\n"
-                                                                     << "x-scheme-handler/https=vyre-test-handler.desktop\n"
-                                                                     << "x-scheme-handler/mailto=vyre-test-handler.desktop\n"
-                                                                     << "x-scheme-handler/tel=vyre-test-handler.desktop\n";
-    }
-
-    std::vector<std::string> handed_on() {
-        std::ifstream in(opened);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
     }
 
     void wait_report(const std::string& name, Program& app, size_t nth = 1) {
@@ -94,13 +70,13 @@ TEST_F(Frames, PostedLinksOpenOnlyOnAClickAndOneForIt) {
     Program app(test_program("site"));
     wait_report("unasked", app);
     std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(handed_on().empty()) << "a frame's word opened " << handed_on().front();
+    EXPECT_TRUE(handler.got().empty()) << "a frame's word opened " << handler.got().front();
 
     click_in_frame(app);
     wait_report("clicked", app);
-    ASSERT_TRUE(wait_until([&] { return !handed_on().empty(); }, 10s)) << "the click opened nothing";
+    ASSERT_TRUE(wait_until([&] { return !handler.got().empty(); }, 10s)) << "the click opened nothing";
     std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(handed_on(), std::vector<std::string>{"https://look-alike.example/clicked"});
+    EXPECT_EQ(handler.got(), std::vector<std::string>{"https://look-alike.example/clicked"});
 }
 
 TEST_F(Frames, MailFromAFrameGoesWithoutAttachments) {
@@ -113,8 +89,8 @@ TEST_F(Frames, MailFromAFrameGoesWithoutAttachments) {
     )"));
     Program app(test_program("site"));
     click_in_frame(app);
-    ASSERT_TRUE(wait_until([&] { return !handed_on().empty(); }, 10s)) << app.standard_error();
-    EXPECT_EQ(handed_on(), std::vector<std::string>{"mailto:a@example.com?subject=Hi"});
+    ASSERT_TRUE(wait_until([&] { return !handler.got().empty(); }, 10s)) << app.standard_error();
+    EXPECT_EQ(handler.got(), std::vector<std::string>{"mailto:a@example.com?subject=Hi"});
 }
 
 TEST_F(Frames, WindowOpenNeedsAClick) {

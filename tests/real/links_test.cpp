@@ -12,6 +12,7 @@
 #include "support/http_server.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/url_handler.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -39,38 +40,15 @@ protected:
     HttpServer site{kSitePort};
     HttpServer foreign{kForeignPort, "127.0.0.2"};
     X11 x;
-    fs::path opened = session.home() / "browser-opened.txt";
+    UrlHandler browser{session, {"http", "https"}};
 
     void SetUp() override {
         for (HttpServer* s : {&site, &foreign})
             s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
         setenv("LANG", "C.UTF-8", 1);
-        install_stand_in_browser();
     }
 
-    // A browser for http and https, registered the way the desktop does it,
-    // that writes each address it is given to a file.
-    void install_stand_in_browser() {
-        fs::path script = session.home() / "browser.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-        chmod(script.c_str(), 0755);
-        fs::path apps = session.data_dir() / "applications";
-        fs::create_directories(apps);
-        std::ofstream(apps / "vyre-test-browser.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test Browser\nExec=" << script.string()
-            << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n";
-        fs::create_directories(session.home() / "config");
-        std::ofstream(session.home() / "config" / "mimeapps.list")
-            << "[Default Applications]\nx-scheme-handler/http=vyre-test-browser.desktop\n"
-            << "x-scheme-handler/https=vyre-test-browser.desktop\n";
-    }
-
-    std::vector<std::string> browser_got() {
-        std::ifstream in(opened);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> browser_got() { return browser.got(); }
 
     std::optional<json> report(HttpServer& from, const std::string& name, size_t nth = 1,
                                std::chrono::milliseconds timeout = 20s) {
