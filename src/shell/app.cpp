@@ -112,9 +112,9 @@ fs::path App::data_dir() const {
 int App::run(RunEventFn on_run_event) {
     run_event_ = std::move(on_run_event);
     if (g_application_get_is_remote(G_APPLICATION(gtk_))) {
-        // The primary instance takes this launch; its callback decides.
-        g_application_activate(G_APPLICATION(gtk_));
-        return 0;
+        // The primary instance takes this launch; its callback decides. Run,
+        // rather than a bare activation, also lets go of the bus name.
+        return g_application_run(G_APPLICATION(gtk_), 0, nullptr);
     }
     auto on_signal = +[](gpointer self) -> gboolean {
         static_cast<App*>(self)->exit(0);

@@ -19,18 +19,50 @@ bool has_capability(GList* caps, const char* name) {
     return false;
 }
 
+// Whether a notification server runs or can be started: asking libnotify
+// without one only makes it complain on standard error.
+bool server_on_bus() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus) return false;
+    auto ask = [bus](const char* method, GVariant* args) {
+        return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", method, args, nullptr, G_DBUS_CALL_FLAGS_NONE,
+                                           2000, nullptr, nullptr);
+    };
+    constexpr const char* kServer = "org.freedesktop.Notifications";
+    bool found = false;
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", kServer))) {
+        g_variant_get(owned, "(b)", &found);
+        g_variant_unref(owned);
+    }
+    if (!found) {
+        if (GVariant* names = ask("ListActivatableNames", nullptr)) {
+            const gchar** list = nullptr;
+            g_variant_get(names, "(^a&s)", &list);
+            for (const gchar** n = list; n && *n && !found; ++n) found = g_strcmp0(*n, kServer) == 0;
+            g_free(list);
+            g_variant_unref(names);
+        }
+    }
+    g_object_unref(bus);
+    return found;
+}
+
 }  // namespace
 
-NotificationPlugin::~NotificationPlugin() {
+NotificationPlugin::~NotificationPlugin() { release(); }
+
+void NotificationPlugin::release() {
     for (auto& [key, shown] : shown_) {
         g_object_unref(shown->notification);
         delete shown;
     }
+    shown_.clear();
 }
 
 bool NotificationPlugin::start(const std::string& app_name) {
     if (started_) return true;
-    if (!notify_init(app_name.c_str())) return false;
+    if (!server_on_bus() || !notify_init(app_name.c_str())) return false;
     GList* caps = notify_get_server_caps();
     if (!caps) {
         notify_uninit();
@@ -95,6 +127,9 @@ void NotificationPlugin::withdraw(const std::string& key) {
 }
 
 void NotificationPlugin::exiting(App&) {
+    // The notifications first: they let go of libnotify's connection, which
+    // is gone once it is uninitialised.
+    release();
     if (started_) notify_uninit();
     started_ = false;
 }

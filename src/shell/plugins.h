@@ -106,6 +106,7 @@ public:
     void exiting(App&) override;
 
 private:
+    void release();  // every notification this run still holds
     struct Shown;
     bool started_ = false, actions_ = false, markup_ = false;
     std::map<std::string, Shown*> shown_;

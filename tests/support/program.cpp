@@ -1,5 +1,7 @@
 #include "support/program.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,6 +47,12 @@ Program::~Program() {
     }
     // The web engine's helpers sit in the program's process group.
     kill(-pid_, SIGKILL);
+    // A warning or critical of GLib's is a fault of the program, whatever
+    // the test looked at.
+    std::istringstream text(standard_error());
+    for (std::string line; std::getline(text, line);)
+        if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos)
+            ADD_FAILURE() << "the program complained: " << line;
 }
 
 bool Program::running() {
