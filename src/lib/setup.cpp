@@ -23,6 +23,7 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     app.manage(std::make_shared<notify::PageSignals>());
     // Every window's web view saves what the engine downloads the same way.
     app.set_download_hook(download::engine_download_hook(app));
+    download::sweep_stale_partials(app);
 
     if (steps.install_notification_delegate) steps.install_notification_delegate(app);
 

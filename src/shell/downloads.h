@@ -23,6 +23,8 @@ struct DownloadEnded {
     std::string url;
     std::optional<std::filesystem::path> path;  // where the engine wrote, when known
     bool success;
+    std::uint64_t received = 0;                // bytes of the body written
+    std::optional<std::uint64_t> expected;     // the length the response gave, when it is the body's
 };
 
 struct DownloadHook {

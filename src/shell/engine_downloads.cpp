@@ -37,6 +37,20 @@ gboolean on_decide_destination(WebKitDownload* download, const gchar* suggested,
 
 void on_failed(WebKitDownload*, GError*, gpointer data) { static_cast<Tracked*>(data)->failed = true; }
 
+// The response's length, when it is the length of what is saved: a coded
+// body (gzip) is saved decoded.
+std::optional<std::uint64_t> expected_length(WebKitDownload* download) {
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    if (!response) return std::nullopt;
+    guint64 length = webkit_uri_response_get_content_length(response);
+    if (length == 0) return std::nullopt;
+    if (SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response)) {
+        const char* coding = soup_message_headers_get_one(headers, "Content-Encoding");
+        if (coding && g_ascii_strcasecmp(coding, "identity") != 0) return std::nullopt;
+    }
+    return length;
+}
+
 void on_finished(WebKitDownload* download, gpointer data) {
     auto* t = static_cast<Tracked*>(data);
     if (t->cancelled) return;
@@ -47,7 +61,8 @@ void on_finished(WebKitDownload* download, gpointer data) {
             g_free(file);
         }
     }
-    t->hook->ended(DownloadEnded{t->id, t->label, url_of(download), path, !t->failed});
+    t->hook->ended(DownloadEnded{t->id, t->label, url_of(download), path, !t->failed,
+                                 webkit_download_get_received_data_length(download), expected_length(download)});
 }
 
 }  // namespace

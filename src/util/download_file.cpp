@@ -9,9 +9,11 @@
 #include <utility>
 
 #include "shell/log.h"
+#include "shell/main_thread.h"
 #include "util/download_messages.h"
 #include "util/download_names.h"
 #include "util/download_place.h"
+#include "util/transfer_threads.h"
 
 namespace vyre::download {
 
@@ -116,7 +118,9 @@ public:
         if (auto d = head.header("Content-Disposition")) disposition = header_bytes_to_string(*d);
         std::optional<std::string> type = head.header("Content-Type");
         if (type && !is_visible_ascii(*type)) type.reset();
-        destination_ = dir_ / resolve_download_filename(params_.filename, disposition, type);
+        // Cut to what the folder takes before the body comes, not after.
+        destination_ = dir_ / fit_file_name(resolve_download_filename(params_.filename, disposition, type),
+                                            file_name_limit(dir_));
         if (!g_utf8_validate(destination_.c_str(), -1, nullptr)) {
             refusal_ = "Invalid output path";
             return false;
@@ -153,6 +157,28 @@ private:
 }  // namespace
 
 Result<void> download_file(const DownloadFileParams& params, const DownloadSettings& settings, DownloadPage& page) {
+    page.run_script(toast_script(get_download_message_with_lang(DownloadMessage::Start, params.language)));
+    return fetch_download(params, settings, page);
+}
+
+void start_download(DownloadFileParams params, DownloadSettings settings, std::shared_ptr<DownloadPage> page,
+                    std::function<void(Result<void>)> done) {
+    const auto language = params.language;
+    // Told at once: a download waits for nothing before it starts.
+    page->run_script(toast_script(get_download_message_with_lang(DownloadMessage::Start, language)));
+    std::function<void()> transfer = [params = std::move(params), settings = std::move(settings), page,
+                                      done]() mutable {
+        Result<void> result = fetch_download(params, settings, *page);
+        // The last references to the reply and the page go with this task on
+        // the main thread: the engine's objects must not be released here.
+        shell::run_on_main([done = std::exchange(done, nullptr), page = std::move(page), result]() { done(result); });
+    };
+    if (transfer_threads().start(std::move(transfer))) return;
+    page->run_script(toast_script(get_download_message_with_lang(DownloadMessage::Failed, language)));
+    done(fail("Too many downloads at once"));
+}
+
+Result<void> fetch_download(const DownloadFileParams& params, const DownloadSettings& settings, DownloadPage& page) {
     auto toast = [&](DownloadMessage m) {
         page.run_script(toast_script(get_download_message_with_lang(m, params.language)));
     };
@@ -161,7 +187,6 @@ Result<void> download_file(const DownloadFileParams& params, const DownloadSetti
         return fail(std::move(error));
     };
 
-    toast(DownloadMessage::Start);
     auto dir = get_download_dir(settings.download_dir ? &*settings.download_dir : nullptr);
     if (!dir) return failed(DownloadMessage::SaveFailed, dir.error());
     auto url = Url::parse(params.url);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,8 +52,18 @@ struct DownloadSettings {
 
 inline constexpr unsigned kMaxRedirects = 10;
 
-// Blocks until the download has ended; an error text on failure.
+// Blocks until the download has ended; an error text on failure. Shows the
+// start toast first.
 Result<void> download_file(const DownloadFileParams& params, const DownloadSettings& settings, DownloadPage& page);
+
+// The same without the start toast.
+Result<void> fetch_download(const DownloadFileParams& params, const DownloadSettings& settings, DownloadPage& page);
+
+// The download command: the start toast at once, then the transfer on a
+// thread of its own. `done` gets the result on the main thread, and all it
+// holds (the page's reply among it) is released there too.
+void start_download(DownloadFileParams params, DownloadSettings settings, std::shared_ptr<DownloadPage> page,
+                    std::function<void(Result<void>)> done);
 
 // Toasts the saved file with its reveal action and records it.
 void show_download_finished(DownloadPage& page, const std::optional<std::filesystem::path>& path,

@@ -1,10 +1,13 @@
 #include "util/download_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <glib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <system_error>
 #include <vector>
@@ -187,17 +190,53 @@ Result<fs::path> download_dir_for(std::string_view configured, const std::functi
     return dir;
 }
 
-Result<fs::path> get_download_dir(const std::string* configured) {
+namespace {
+
+// What stands where a folder of `dir` should be: a link to nothing, or a
+// file. The file system reports either only as "File exists".
+std::optional<std::string> obstacle_in(const fs::path& dir) {
+    fs::path at;
+    for (const fs::path& part : dir) {
+        at /= part;
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0) return std::nullopt;  // missing: it would be made
+        std::string what = at == dir ? "it" : at.string();
+        if (S_ISLNK(st.st_mode)) {
+            struct stat target;
+            if (::stat(at.c_str(), &target) == 0) {
+                if (S_ISDIR(target.st_mode)) continue;
+                return what + " is a link to something that is not a folder";
+            }
+            int error = errno;
+            std::error_code unread;
+            fs::path to = fs::read_symlink(at, unread);
+            std::string link = what + " is a link" + (unread ? "" : " to " + to.string());
+            return error == ENOENT ? link + ", which does not exist" : link + ": " + std::strerror(error);
+        }
+        if (!S_ISDIR(st.st_mode)) return what + " is not a folder";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<fs::path> resolve_download_dir(const std::string* configured) {
     if (!configured) return fail("Missing app download configuration");
-    auto dir = download_dir_for(*configured, user_downloads_dir, user_home_dir);
+    return download_dir_for(*configured, user_downloads_dir, user_home_dir);
+}
+
+Result<fs::path> get_download_dir(const std::string* configured) {
+    auto dir = resolve_download_dir(configured);
     if (!dir) return dir;
     // Not ensure_dir: the download folder is a normal user folder (mode from
     // the umask), and the error names the folder once.
     std::error_code error;
     fs::create_directories(*dir, error);
-    if (error || !fs::is_directory(*dir, error))
+    if (error || !fs::is_directory(*dir, error)) {
+        auto cause = obstacle_in(*dir);
         return fail("Cannot create download directory " + dir->string() + ": " +
-                    (error ? error.message() : "not a directory"));
+                    (cause ? *cause : error ? error.message() : "not a directory"));
+    }
     return dir;
 }
 
@@ -324,32 +363,72 @@ std::string resolve_download_filename(std::string_view suggested, const std::opt
     return sanitize_download_filename(*name);
 }
 
-std::optional<fs::path> next_candidate_name(const fs::path& path) {
+std::size_t file_name_limit(const fs::path& dir) {
+    long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
+std::string fit_file_name(std::string_view name, std::size_t max_bytes) {
+    if (name.size() <= max_bytes) return std::string(name);
+    // Longer "extensions" are more likely part of the title than a type.
+    constexpr std::size_t kLongestExtension = 16;
+    std::string_view extension;
+    size_t dot = name.rfind('.');
+    auto alphanumeric = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return g_ascii_isalnum(c); });
+    };
+    if (dot != std::string_view::npos && dot > 0 && alphanumeric(name.substr(dot + 1))) {
+        extension = name.substr(dot);
+        std::string_view before = name.substr(0, dot);
+        if (before.size() > 4 && ascii_iequals(before.substr(before.size() - 4), ".tar"))
+            extension = name.substr(dot - 4);
+        if (extension.size() > kLongestExtension || extension.size() * 2 > max_bytes) extension = {};
+    }
+    std::string_view stem = name.substr(0, name.size() - extension.size());
+    size_t room = max_bytes - extension.size();
+    size_t cut = std::min(room, stem.size());
+    // Back to the start of the character the limit falls in.
+    while (cut > 0 && cut < stem.size() && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem = trim_end_if(stem.substr(0, cut), [](char32_t c) { return c == '.' || is_unicode_white_space(c); });
+    if (stem.empty()) return fit_file_name("download" + std::string(extension), max_bytes);
+    return std::string(stem) + std::string(extension);
+}
+
+std::optional<fs::path> next_candidate_name(const fs::path& path, std::size_t max_bytes) {
     std::string name = utf8_lossy(path.filename().native());
     std::string stem = name;
-    std::optional<std::string> extension;
+    std::string extension;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 && name != "..") {
         stem = name.substr(0, dot);
-        extension = name.substr(dot + 1);
+        extension = name.substr(dot);
     }
-    std::string next;
+    std::string base = stem;
+    std::string counter_text = "-1";
     size_t dash = stem.rfind('-');
     auto counter = dash == std::string::npos ? std::nullopt : parse_decimal_u32(std::string_view(stem).substr(dash + 1));
     if (counter) {
         if (*counter == UINT32_MAX) return std::nullopt;
-        next = stem.substr(0, dash) + "-" + std::to_string(*counter + 1);
-    } else {
-        next = stem + "-1";
+        base = stem.substr(0, dash);
+        counter_text = "-" + std::to_string(*counter + 1);
     }
-    if (extension) next += "." + *extension;
-    return path.parent_path() / next;
+    std::string suffix = counter_text + extension;
+    if (base.size() + suffix.size() > max_bytes) {
+        // Room for the counter comes out of the name before it, never out
+        // of the extension or the counter.
+        if (suffix.size() >= max_bytes) return std::nullopt;
+        size_t cut = max_bytes - suffix.size();
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+        base.resize(cut);
+    }
+    return path.parent_path() / (base + suffix);
 }
 
 fs::path check_file_or_append(const fs::path& path) {
     fs::path candidate = path;
+    const std::size_t limit = file_name_limit(path.has_parent_path() ? path.parent_path() : fs::path("."));
     struct stat st;
     while (::lstat(candidate.c_str(), &st) == 0) {
-        auto next = next_candidate_name(candidate);
+        auto next = next_candidate_name(candidate, limit);
         if (!next) break;
         candidate = std::move(*next);
     }

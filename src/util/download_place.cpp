@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -62,9 +64,38 @@ Result<fs::path> move_to_free_name(const fs::path& from, const fs::path& wanted)
 }
 
 void remove_partial(const fs::path& path) {
+    // A download that failed before its file was made has nothing to remove,
+    // and on a read-only file system even that removal fails.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return;
     std::error_code error;
     if (!fs::remove(path, error) && error)
         log("Failed to remove partial download " + path.string() + ": " + error.message());
+}
+
+bool is_partial_name(std::string_view name) {
+    constexpr std::string_view prefix = ".vyre-", suffix = ".part";
+    if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    std::string_view digits = name.substr(prefix.size(), 16);
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+std::size_t remove_stale_partials(const fs::path& dir, std::chrono::system_clock::time_point now,
+                                  std::chrono::hours age) {
+    std::size_t removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& path = it->path();
+        if (!is_partial_name(path.filename().native())) continue;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        auto written = std::chrono::system_clock::from_time_t(st.st_mtime);
+        if (now - written <= age) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+        else log("Failed to remove partial download " + path.string() + ": " + std::strerror(errno));
+    }
+    return removed;
 }
 
 }  // namespace vyre::download

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "shell/text.h"
@@ -103,6 +104,24 @@ bool is_local_host(const std::optional<IpAddress>& ip, const std::string& host) 
     return host == "localhost" || host.ends_with(".localhost");
 }
 
+// One entry of a bypass list: "*", a network such as 10/8, an IP address, or
+// a domain that also covers its subdomains.
+bool bypass_entry_matches(const std::string& entry, const std::string& host, const std::optional<IpAddress>& ip) {
+    if (entry.empty()) return false;
+    if (entry == "*") return true;
+    if (entry.find('/') != std::string::npos) return ip && network_contains(entry, *ip);
+    if (auto address = parse_ip(entry)) return ip == address;
+    return domain_matches(entry, host);
+}
+
+// The request's host, lower case, without IPv6 brackets.
+std::string bare_host(const Url& target) {
+    std::string_view raw = target.host();
+    if (raw.starts_with('[')) raw.remove_prefix(1);
+    if (raw.ends_with(']')) raw.remove_suffix(1);
+    return ascii_lower(raw);
+}
+
 bool has_key(GSettingsSchema* schema, const char* key, const char* type) {
     if (!g_settings_schema_has_key(schema, key)) return false;
     GSettingsSchemaKey* k = g_settings_schema_get_key(schema, key);
@@ -161,29 +180,16 @@ Result<std::optional<std::string>> parse_download_proxy(const std::optional<std:
 }
 
 std::optional<std::string> select_system_proxy(const SystemProxy& proxy, const Url& target) {
-    std::string_view raw = target.host();
-    if (raw.starts_with('[')) raw.remove_prefix(1);
-    if (raw.ends_with(']')) raw.remove_suffix(1);
-    if (raw.empty()) return std::nullopt;
-    std::string host = ascii_lower(raw);
+    std::string host = bare_host(target);
+    if (host.empty()) return std::nullopt;
     auto ip = parse_ip(host);
     if (is_local_host(ip, host)) return std::nullopt;
 
     bool simple_names = proxy.exclude_simple_hostnames;
     for (const std::string& item : proxy.exceptions) {
         std::string entry(trim_ascii(item));
-        if (entry.empty()) continue;
-        if (entry == "<local>") {
-            simple_names = true;
-        } else if (entry == "*") {
-            return std::nullopt;
-        } else if (entry.find('/') != std::string::npos) {
-            if (ip && network_contains(entry, *ip)) return std::nullopt;
-        } else if (auto address = parse_ip(entry)) {
-            if (ip == address) return std::nullopt;
-        } else if (domain_matches(entry, host)) {
-            return std::nullopt;
-        }
+        if (entry == "<local>") simple_names = true;
+        else if (bypass_entry_matches(entry, host, ip)) return std::nullopt;
     }
     if (simple_names && !ip && host.find('.') == std::string::npos) return std::nullopt;
     if (target.scheme() == "http") return proxy.http_proxy;
@@ -243,6 +249,31 @@ bool proxy_environment_set(const Environment& env) {
 
 std::optional<std::string> environment_no_proxy(const Environment& env) {
     return first_set({"no_proxy", "NO_PROXY"}, env);
+}
+
+bool no_proxy_bypasses(std::string_view list, const Url& target) {
+    std::string host = bare_host(target);
+    if (host.empty()) return false;
+    auto ip = parse_ip(host);
+    for (size_t start = 0; start <= list.size();) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) comma = list.size();
+        if (bypass_entry_matches(std::string(trim_ascii(list.substr(start, comma - start))), host, ip)) return true;
+        start = comma + 1;
+    }
+    return false;
+}
+
+Result<std::string> environment_proxy_address(std::string_view value) {
+    // As libcurl reads the variables: an address without a scheme is http.
+    std::string text(trim_ascii(value));
+    if (text.find("://") == std::string::npos) text = "http://" + text;
+    auto url = Url::parse(text);
+    if (!url || url->host().empty()) return fail("the proxy address is not valid");
+    static constexpr std::string_view kSchemes[] = {"http", "https", "socks4", "socks4a", "socks5", "socks5h"};
+    if (std::find(std::begin(kSchemes), std::end(kSchemes), url->scheme()) == std::end(kSchemes))
+        return fail("the proxy address is not valid: downloads cannot use its scheme");
+    return text;
 }
 
 }  // namespace vyre::download

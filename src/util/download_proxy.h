@@ -50,5 +50,12 @@ std::optional<std::string> environment_proxy_for(std::string_view scheme, const 
 bool proxy_environment_set(const Environment& env);
 // no_proxy, else NO_PROXY (non-empty).
 std::optional<std::string> environment_no_proxy(const Environment& env);
+// A no_proxy list (comma-separated: "*", domains that cover their
+// subdomains, IP addresses, networks such as 10.0.0.0/8) names the target.
+bool no_proxy_bypasses(std::string_view list, const Url& target);
+// A proxy variable's value as libcurl is to get it (a missing scheme means
+// http), or an error naming only the kind of fault: the value may hold a
+// password.
+Result<std::string> environment_proxy_address(std::string_view value);
 
 }  // namespace vyre::download

@@ -70,17 +70,47 @@ struct Transfer {
 };
 
 // The proxy for one request; the empty text means a direct connection.
-std::string proxy_for(const ProxyPolicy& policy, const Url& url) {
+Result<std::string> proxy_for(const ProxyPolicy& policy, const Url& url) {
     switch (policy.kind) {
         case ProxyPolicy::Kind::Fixed: return policy.fixed;
-        case ProxyPolicy::Kind::Environment: return environment_proxy_for(url.scheme(), environment).value_or("");
+        case ProxyPolicy::Kind::Environment: {
+            auto named = environment_proxy_for(url.scheme(), environment);
+            if (!named) return std::string();
+            // Decided here rather than by libcurl, so that a failure is known
+            // to be the proxy's or the server's.
+            if (auto list = environment_no_proxy(environment); list && no_proxy_bypasses(*list, url))
+                return std::string();
+            return environment_proxy_address(*named);
+        }
         case ProxyPolicy::Kind::System: return select_system_proxy(policy.system, url).value_or("");
         case ProxyPolicy::Kind::Direct: break;
     }
-    return "";
+    return std::string();
 }
 
 }  // namespace
+
+std::string transfer_failure_text(int code, bool via_proxy, long proxy_status, std::string_view curl_text) {
+    const auto rc = static_cast<CURLcode>(code);
+    if (!via_proxy) return curl_text.empty() ? curl_easy_strerror(rc) : std::string(curl_text);
+    // libcurl's own texts quote the proxy's address, and with it any user
+    // name and password written there: only the kind of failure is told.
+    if (proxy_status == 407) return "the proxy asks for a user name and password";
+    if (proxy_status >= 300) return "the proxy refused the download (HTTP status " + std::to_string(proxy_status) + ")";
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+        return "the proxy could not be reached";
+    case CURLE_PROXY:
+        return "the proxy refused the download";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return "the proxy address is not valid";
+    default:
+        // A fixed text of libcurl's, never one with the addresses in it.
+        return std::string("through the proxy: ") + curl_easy_strerror(rc);
+    }
+}
 
 std::optional<std::string> ResponseHead::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
@@ -125,9 +155,13 @@ std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& heade
     for (const auto& [name, value] : headers)
         list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
 
-    std::string proxy = proxy_for(proxy_, url);
-    std::optional<std::string> no_proxy;
-    if (proxy_.kind == ProxyPolicy::Kind::Environment) no_proxy = environment_no_proxy(environment);
+    auto proxy = proxy_for(proxy_, url);
+    if (!proxy) {
+        give_back(curl);
+        curl_slist_free_all(list);
+        return FetchFailure{FetchFailure::Stage::Request, proxy.error()};
+    }
+    const bool via_proxy = !proxy->empty();
 
     curl_easy_setopt(curl, CURLOPT_URL, url.text().c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -136,8 +170,10 @@ std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& heade
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-    if (no_proxy) curl_easy_setopt(curl, CURLOPT_NOPROXY, no_proxy->c_str());
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy->c_str());
+    // Which requests bypass the proxy is decided above; libcurl would
+    // otherwise apply no_proxy from the environment to every proxy.
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
     curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -150,6 +186,8 @@ std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& heade
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
     CURLcode rc = curl_easy_perform(curl);
+    long proxy_status = 0;
+    if (via_proxy) curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(list);
@@ -158,8 +196,8 @@ std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& heade
     if (transfer.sink_error) return FetchFailure{FetchFailure::Stage::Sink, *transfer.sink_error};
     if (transfer.stopped) return std::nullopt;
     if (rc == CURLE_OK && transfer.head_done) return std::nullopt;
-    std::string message = error[0] ? error : curl_easy_strerror(rc);
-    if (rc == CURLE_OK) message = "the server sent no response";
+    std::string message = rc == CURLE_OK ? "the server sent no response"
+                                         : transfer_failure_text(rc, via_proxy, proxy_status, error);
     auto stage = transfer.head_done ? FetchFailure::Stage::Body : FetchFailure::Stage::Request;
     return FetchFailure{stage, message};
 }

@@ -80,6 +80,12 @@ private:
     std::vector<void*> idle_;  // easy handles keep their connections for reuse
 };
 
+// The text of a failed transfer (libcurl's code, the status a proxy gave
+// to CONNECT, libcurl's own message). Through a proxy only the kind of
+// failure, never libcurl's message: it quotes the proxy's address and
+// credentials, and the text reaches pages and logs.
+std::string transfer_failure_text(int curl_code, bool via_proxy, long proxy_status, std::string_view curl_text);
+
 // One shared client per proxy setting, kept for the life of the process.
 Result<std::shared_ptr<HttpClient>> download_client_for_proxy(const std::optional<std::string>& proxy);
 // As above; a proxy that cannot be used is logged and left out.

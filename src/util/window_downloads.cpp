@@ -30,10 +30,12 @@ std::optional<std::string> cookie_header_from(const std::vector<shell::Cookie>& 
 }
 
 // The calling window, reached by label so that a window closed meanwhile is
-// simply not there.
+// simply not there. Made on the main thread; its calls from a transfer
+// thread touch the application only there.
 class WindowPage : public DownloadPage {
 public:
-    WindowPage(shell::App& app, std::string label) : app_(app), label_(std::move(label)) {}
+    WindowPage(shell::App& app, std::string label)
+        : app_(app), label_(std::move(label)), last_(app.state<LastDownloadPath>()) {}
 
     std::optional<Url> current_address() override { return window::page_url(app_, label_); }
 
@@ -62,15 +64,15 @@ public:
     }
 
     void remember_download(const std::filesystem::path& path) override {
-        if (auto last = app_.state<LastDownloadPath>()) {
-            std::lock_guard hold(last->mutex);
-            last->path = path;
-        }
+        if (!last_) return;
+        std::lock_guard hold(last_->mutex);
+        last_->path = path;
     }
 
 private:
     shell::App& app_;
     std::string label_;
+    std::shared_ptr<LastDownloadPath> last_;
 };
 
 std::optional<std::string> configured_download_dir(shell::App& app) {
@@ -107,11 +109,16 @@ void start_download_command(shell::App& app, const std::string& label, DownloadF
     DownloadSettings settings;
     settings.download_dir = configured_download_dir(app);
     if (auto state = app.state<MultiWindowState>()) settings.proxy_url = state->config.proxy_url;
-    shell::run_blocking([&app, label, params = std::move(params), settings = std::move(settings), reply] {
-        WindowPage page(app, label);
-        auto done = download_file(params, settings, page);
-        done ? reply.resolve() : reply.reject(done.error());
-    });
+    start_download(std::move(params), std::move(settings), std::make_shared<WindowPage>(app, label),
+                   [reply](Result<void> done) { done ? reply.resolve() : reply.reject(done.error()); });
+}
+
+void sweep_stale_partials(shell::App& app) {
+    auto configured = configured_download_dir(app);
+    auto dir = resolve_download_dir(configured ? &*configured : nullptr);
+    if (!dir) return;
+    // Off the main thread: the folder may sit on a slow disk or a network.
+    shell::run_blocking([dir = *dir] { remove_stale_partials(dir, std::chrono::system_clock::now()); });
 }
 
 shell::DownloadHook engine_download_hook(shell::App& app) {
@@ -127,7 +134,8 @@ shell::DownloadHook engine_download_hook(shell::App& app) {
                     .run_script(toast_script(get_download_message_with_lang(DownloadMessage::SaveFailed, std::nullopt)));
             return std::nullopt;
         }
-        std::filesystem::path joined = *dir / sanitize_download_filename(engine_download_name(event));
+        std::filesystem::path joined =
+            *dir / fit_file_name(sanitize_download_filename(engine_download_name(event)), file_name_limit(*dir));
         if (!g_utf8_validate(joined.c_str(), -1, nullptr)) {
             log("Download destination is not valid UTF-8");
             return std::nullopt;
@@ -152,7 +160,12 @@ shell::DownloadHook engine_download_hook(shell::App& app) {
         auto toast = [&](DownloadMessage m) {
             if (has_window) page.run_script(toast_script(get_download_message_with_lang(m, std::nullopt)));
         };
-        if (!event.success) {
+        // The engine reports a body that broke off as finished.
+        bool cut = event.expected && event.received != *event.expected;
+        if (cut && entry)
+            log("Download of " + entry->destination.string() + " broke off after " + std::to_string(event.received) +
+                " of " + std::to_string(*event.expected) + " bytes");
+        if (!event.success || cut) {
             if (entry) remove_partial(entry->partial);
             return toast(DownloadMessage::Failed);
         }

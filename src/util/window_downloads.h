@@ -17,4 +17,8 @@ void start_download_command(shell::App& app, const std::string& label, DownloadF
 // The hook the shell calls for downloads the web engine makes itself.
 shell::DownloadHook engine_download_hook(shell::App& app);
 
+// At start: removes, off the main thread, the partial files an earlier run
+// left in the download folder when it was killed.
+void sweep_stale_partials(shell::App& app);
+
 }  // namespace vyre::download

@@ -3,12 +3,22 @@
 // configured proxy.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "support/raw_http_server.h"
 #include "util/download_file.h"
+#include "util/download_names.h"
 
 namespace vyre::download {
 namespace {
@@ -46,6 +56,29 @@ public:
         }
         return out;
     }
+};
+
+// The same for downloads that run on threads of their own.
+class SharedPage : public DownloadPage {
+public:
+    std::optional<Url> current_address() override { return std::nullopt; }
+    std::optional<std::string> cookie_header(const Url&) override { return std::nullopt; }
+    void run_script(const std::string& script) override {
+        std::lock_guard hold(lock_);
+        page_.run_script(script);
+    }
+    void remember_download(const fs::path& path) override {
+        std::lock_guard hold(lock_);
+        page_.remember_download(path);
+    }
+    std::vector<std::string> toasts() {
+        std::lock_guard hold(lock_);
+        return page_.toasts();
+    }
+
+private:
+    std::mutex lock_;
+    FakePage page_;
 };
 
 constexpr const char* kStart = "Start downloading~";
@@ -254,6 +287,205 @@ TEST_F(Downloads, HeaderInjectionFromThePageIsNotSent) {
     EXPECT_FALSE(seen->header("X-Injected"));
     EXPECT_FALSE(seen->header("Cookie"));
     EXPECT_FALSE(seen->header("User-Agent"));
+}
+
+// A loopback port nothing listens on.
+int closed_port() {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// The proxy variables for one scope: those given set, the others unset.
+class ProxyVariables {
+public:
+    explicit ProxyVariables(const std::map<std::string, std::string>& set) {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name)) saved_[name] = value;
+            unsetenv(name);
+        }
+        for (const auto& [name, value] : set) setenv(name.c_str(), value.c_str(), 1);
+    }
+    ~ProxyVariables() {
+        for (const char* name : kNames) unsetenv(name);
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"ALL_PROXY", "all_proxy",  "HTTP_PROXY", "http_proxy",
+                                             "HTTPS_PROXY", "https_proxy", "NO_PROXY",  "no_proxy"};
+    std::map<std::string, std::string> saved_;
+};
+
+ProxyPolicy from_environment() {
+    ProxyPolicy policy;
+    policy.kind = ProxyPolicy::Kind::Environment;
+    return policy;
+}
+
+TEST_F(Downloads, ProxyFailuresNameTheKindNeverTheAddress) {
+    RawHttpServer proxy;  // refuses every tunnel without the right credentials
+    proxy.on("downloads.invalid:443", [](const RawRequest&) {
+        return RawReply::http(407, {{"Proxy-Authenticate", "Basic realm=\"proxy\""}});
+    });
+    const std::string closed = std::to_string(closed_port());
+    const std::string listening = std::to_string(proxy.port());
+    const std::string secret = "user:s3cret@127.0.0.1:";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::optional<std::string> configured;
+        std::string target, error;
+    };
+    const std::vector<Case> cases{
+        {"a scheme downloads cannot use", {{"ALL_PROXY", "ftp://" + secret + "47960"}}, std::nullopt,
+         "http://downloads.invalid/file", "the proxy address is not valid: downloads cannot use its scheme"},
+        {"a port out of range", {{"http_proxy", "http://" + secret + "99999"}}, std::nullopt,
+         "http://downloads.invalid/file", "the proxy address is not valid"},
+        {"nothing listening", {{"http_proxy", "http://" + secret + closed}}, std::nullopt,
+         "http://downloads.invalid/file", "the proxy could not be reached"},
+        {"a SOCKS proxy, nothing listening", {{"ALL_PROXY", "socks5h://" + secret + closed}}, std::nullopt,
+         "http://downloads.invalid/file", "the proxy could not be reached"},
+        {"a tunnel refused", {{"https_proxy", "http://" + secret + listening}}, std::nullopt,
+         "https://downloads.invalid/file", "the proxy asks for a user name and password"},
+        {"the configured proxy, nothing listening", {}, "http://" + secret + closed,
+         "http://downloads.invalid/file", "the proxy could not be reached"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProxyVariables variables(c.environment);
+        settings.proxy_url = c.configured;
+        // The shared client for a configured proxy; else one that reads the
+        // variables just set.
+        settings.client = c.configured ? nullptr : std::make_shared<HttpClient>(from_environment(),
+                                                                                 ClientOptions{std::chrono::seconds(5),
+                                                                                               std::chrono::seconds(5)});
+        page.scripts.clear();
+        auto result = download(c.target);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.error);
+        for (const std::string& part : {std::string("s3cret"), std::string("user:"), std::string("127.0.0.1"),
+                                        closed, listening, std::string("47960"), std::string("99999")})
+            EXPECT_EQ(result.error().find(part), std::string::npos) << result.error();
+        EXPECT_EQ(page.toasts(), (std::vector<std::string>{kStart, kFailed}));
+        EXPECT_EQ(files(), std::vector<std::string>{});
+    }
+}
+
+TEST_F(Downloads, NoProxyListSendsTheHostsItNamesDirect) {
+    site.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "direct"); });
+    settings.client = std::make_shared<HttpClient>(from_environment());
+    const std::string unreachable = "http://user:s3cret@127.0.0.1:" + std::to_string(closed_port());
+    {
+        ProxyVariables variables({{"http_proxy", unreachable}, {"no_proxy", "example.test, 127.0.0.1"}});
+        ASSERT_TRUE(download(site.url("/file"), "direct.txt"));
+    }
+    EXPECT_EQ(content("direct.txt"), "direct");
+    {
+        ProxyVariables variables({{"http_proxy", unreachable}, {"NO_PROXY", "127.0.0.2"}});
+        auto result = download(site.url("/file"), "proxied.txt");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), "the proxy could not be reached");
+    }
+}
+
+TEST_F(Downloads, NameTooLongForTheFolderIsShortenedBeforeTheTransfer) {
+    ASSERT_EQ(file_name_limit(dir), 255u) << "the names below assume the usual limit";
+    std::string han, title;
+    for (int i = 0; i < 90; ++i) {
+        han += "\xe6\x8a\xa5";
+        title += "%E6%8A%A5";
+    }
+    site.on("/long", [](const RawRequest&) { return RawReply::http(200, {}, "body"); });
+    site.on("/titled", [&](const RawRequest&) {
+        return RawReply::http(200, {{"Content-Disposition", "attachment; filename*=UTF-8''" + title + ".pdf"}}, "pdf");
+    });
+    const std::string long_name = std::string(296, 'n') + ".txt";  // a page's download attribute
+    ASSERT_TRUE(download(site.url("/long"), long_name));
+    ASSERT_TRUE(download(site.url("/long"), long_name)) << "the free name's counter did not fit";
+    ASSERT_TRUE(download(site.url("/titled")));
+
+    const std::string first = std::string(251, 'n') + ".txt", second = std::string(249, 'n') + "-1.txt";
+    const std::string titled = han.substr(0, 83 * 3) + ".pdf";
+    std::vector<std::string> expected{first, second, titled};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(content(first), "body");
+    EXPECT_EQ(content(second), "body");
+    EXPECT_EQ(content(titled), "pdf");
+}
+
+// Waits, running the main loop, until `done` holds; the bound only guards
+// against a hang.
+template <typename F>
+bool run_main_loop_until(F done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(Downloads, FifthOfFiveStalledDownloadsStartsAtOnce) {
+    auto stalling = std::make_unique<RawHttpServer>();
+    for (int i = 1; i <= 5; ++i)
+        stalling->on("/slow" + std::to_string(i), [](const RawRequest&) {
+            return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome", RawReply::End::Hang};
+        });
+    // Stalled servers are given up only after long enough to hold the others.
+    settings.client = std::make_shared<HttpClient>(ProxyPolicy{}, ClientOptions{std::chrono::seconds(120),
+                                                                                std::chrono::seconds(120)});
+    auto shared = std::make_shared<SharedPage>();
+    int answers = 0;
+    for (int i = 1; i <= 5; ++i) {
+        DownloadFileParams params{stalling->url("/slow" + std::to_string(i)), "slow.bin", std::nullopt, std::nullopt,
+                                  std::nullopt};
+        start_download(params, settings, shared, [&answers](Result<void> r) {
+            EXPECT_FALSE(r);
+            ++answers;
+        });
+    }
+    EXPECT_EQ(shared->toasts(), std::vector<std::string>(5, kStart)) << "each told at once";
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(stalling->wait_for("/slow" + std::to_string(i), std::chrono::seconds(20))) << "download " << i;
+
+    stalling.reset();  // every transfer breaks off
+    ASSERT_TRUE(run_main_loop_until([&] { return answers == 5; }));
+    EXPECT_EQ(files(), std::vector<std::string>{});
+}
+
+TEST_F(Downloads, AnswerAndAllItHoldsGoOnTheMainThread) {
+    site.on("/file", [](const RawRequest&) { return RawReply::http(200, {}, "x"); });
+    // Stands in for the page's reply, which the engine lets go only on its own thread.
+    struct Reply {
+        std::atomic<bool>& gone;
+        std::thread::id& where;
+        ~Reply() {
+            where = std::this_thread::get_id();
+            gone = true;
+        }
+    };
+    std::atomic<bool> gone = false;
+    std::thread::id released_on;
+    std::optional<std::thread::id> answered_on;
+    {
+        auto reply = std::make_shared<Reply>(gone, released_on);
+        DownloadFileParams params{site.url("/file"), "f.txt", std::nullopt, std::nullopt, std::nullopt};
+        start_download(params, settings, std::make_shared<SharedPage>(), [reply, &answered_on](Result<void> r) {
+            EXPECT_TRUE(r) << r.error();
+            answered_on = std::this_thread::get_id();
+        });
+    }
+    ASSERT_TRUE(run_main_loop_until([&] { return gone.load(); }));
+    EXPECT_EQ(answered_on, std::this_thread::get_id());
+    EXPECT_EQ(released_on, std::this_thread::get_id());
 }
 
 TEST_F(Downloads, ConfiguredProxyCarriesTheRequest) {

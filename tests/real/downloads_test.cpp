@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "support/file_manager.h"
 #include "support/http_server.h"
 #include "support/program.h"
+#include "support/raw_http_server.h"
 #include "support/session.h"
 
 namespace vyre::test {
@@ -56,7 +61,31 @@ protected:
         std::ifstream in(downloads / name, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), {});
     }
+
+    // Every entry of the download folder, hidden ones included.
+    std::vector<std::string> listed() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(downloads, ec)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
+
+// Records every toast the page shows (they leave the page after a while) in
+// window.seen; settled() waits until `count` have come.
+constexpr const char* kToastLog = R"(<script>
+  window.seen = [];
+  new MutationObserver((changes) => {
+    for (const c of changes)
+      for (const n of c.addedNodes) if (n.classList && n.classList.contains('vyre-toast')) seen.push(n.textContent);
+  }).observe(document.documentElement, {childList: true, subtree: true});
+  window.settled = async (count, text) => {
+    const matching = () => seen.filter((t) => text === undefined || t === text).length;
+    for (let i = 0; i < 200 && matching() < count; ++i) await new Promise((r) => setTimeout(r, 50));
+    return seen;
+  };
+</script>)";
 
 TEST_F(Downloads, CommandSavesTheFileWithThePagesCookieAndAddress) {
     site.page("/", std::string("<!doctype html><html><head>") + kHelpers + R"(</head><body><script>
@@ -117,6 +146,101 @@ TEST_F(Downloads, BlobLinkWithADownloadNameLandsInTheSameFolder) {
     for (const auto& e : std::filesystem::directory_iterator(downloads)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"report-1.csv", "report.csv"})) << "a partial file was left";
+}
+
+TEST_F(Downloads, EngineDownloadCutShortLeavesNothing) {
+    RawHttpServer files;
+    files.on("/cut.bin", [](const RawRequest&) {
+        return RawReply{"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                        "Content-Disposition: attachment; filename=\"cut.bin\"\r\nContent-Length: 100000\r\n"
+                        "Connection: close\r\n\r\n" +
+                            std::string(1000, 'x'),
+                        RawReply::End::Close};
+    });
+    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        // An attachment: the page stays, the engine downloads.
+        location.href = ')" + files.url("/cut.bin") + R"(';
+        report('done', {seen: await settled(1)});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    json r = report("done", app);
+    EXPECT_EQ(r["seen"], json({"Download failed~"})) << app.standard_error();
+    EXPECT_EQ(listed(), std::vector<std::string>{}) << "a cut download was kept";
+    EXPECT_EQ(app.standard_error().find("Failed to remove partial download"), std::string::npos)
+        << app.standard_error();
+}
+
+TEST_F(Downloads, EngineDownloadWithANameTooLongForTheFolderIsSavedShortened) {
+    // 90 characters of three bytes each: longer than a file name may be.
+    std::string title;
+    for (int i = 0; i < 90; ++i) title += "\xe6\x8a\xa5";
+    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob(['a,b\n'], {type: 'text/csv'}));
+        a.download = ')" + title + R"(.csv';
+        document.body.append(a);
+        a.click();
+        report('done', {seen: await settled(1)});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    json r = report("done", app);
+    EXPECT_EQ(r["seen"], json({"Download successful, click to show in folder~"})) << app.standard_error();
+    auto names = listed();
+    ASSERT_EQ(names.size(), 1u) << app.standard_error();
+    const std::string& name = names[0];
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(name.ends_with(".csv")) << name;
+    EXPECT_TRUE(title.starts_with(name.substr(0, name.size() - 4))) << "cut inside a character: " << name;
+    EXPECT_EQ(saved(name), "a,b\n");
+}
+
+TEST_F(Downloads, FifthDownloadStartsWhileFourServersStall) {
+    RawHttpServer files;
+    for (int i = 1; i <= 5; ++i)
+        files.on("/slow" + std::to_string(i), [](const RawRequest&) {
+            return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome", RawReply::End::Hang};
+        });
+    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        for (let i = 1; i <= 5; ++i) {
+          const params = {url: ')" + files.url("/slow") + R"(' + i, filename: 'slow' + i + '.bin'};
+          __VYRE_NATIVE__.core.invoke('download_file', {params}).catch(() => {});
+        }
+        report('started', {seen: await settled(5, 'Start downloading~')});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    // Bounds far below the time a stalled transfer takes to give up.
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_TRUE(files.wait_for("/slow" + std::to_string(i), 20s)) << "download " << i << " did not start";
+    json r = report("started", app);
+    EXPECT_EQ(r["seen"], json(std::vector<std::string>(5, "Start downloading~"))) << app.standard_error();
+}
+
+TEST_F(Downloads, StalePartialsOfAnEarlierRunAreRemovedAtStart) {
+    std::filesystem::create_directories(downloads);
+    auto make = [&](const std::string& name, std::time_t age) {
+        std::ofstream(downloads / name) << "left over";
+        std::time_t when = std::time(nullptr) - age;
+        utimbuf times{when, when};
+        utime((downloads / name).c_str(), &times);
+    };
+    make(".vyre-00112233445566ff.part", 2 * 86400);
+    make(".vyre-0011223344556677.part", 60);  // a download of another running copy, perhaps
+    make("notes.part", 2 * 86400);
+    site.page("/", "<!doctype html><html><body>start</body></html>");
+
+    Program app(test_program("site"));
+    EXPECT_TRUE(wait_until([&] { return !std::filesystem::exists(downloads / ".vyre-00112233445566ff.part"); }, 20s))
+        << app.standard_error();
+    EXPECT_EQ(listed(), (std::vector<std::string>{".vyre-0011223344556677.part", "notes.part"}));
 }
 
 }  // namespace

@@ -223,6 +223,38 @@ TEST(ConfigReader, RecordValues) {
     }
 }
 
+TEST(ConfigReader, ProxyUrlTheDownloadsCannotUseIsRefusedWithoutQuotingIt) {
+    struct Case {
+        std::string value;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"", ""},
+        {"   ", ""},
+        {"http://127.0.0.1:3128", ""},
+        {"socks5h://user:s3cret@proxy.test", ""},
+        {"ftp://user:s3cret@127.0.0.1:47960", "invalid proxy_url: Unsupported download proxy scheme 'ftp'"},
+        {"user:s3cret@proxy.test:8080", "invalid proxy_url: Invalid download proxy URL: expected scheme://host:port"},
+        {"proxy.test:8080", "invalid proxy_url: Invalid download proxy URL"},
+        {"http://user:s3cret@127.0.0.1:99999", "invalid proxy_url: Invalid download proxy URL: invalid port"},
+        {"socks4://user:s3cret@proxy.test", "invalid proxy_url: Unsupported download proxy scheme 'socks4'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto config = parse_vyre_config(config_text({}, {{"proxy_url", json(c.value).dump()}}));
+        if (c.error.empty()) {
+            ASSERT_TRUE(config.ok()) << config.error();
+            EXPECT_EQ(config->proxy_url, c.value);
+            continue;
+        }
+        ASSERT_FALSE(config.ok());
+        EXPECT_TRUE(config.error().starts_with(c.error)) << config.error();
+        EXPECT_NE(config.error().find(" at line 1 column "), std::string::npos) << config.error();
+        for (const char* part : {"s3cret", "user:", "127.0.0.1", "proxy.test"})
+            EXPECT_EQ(config.error().find(part), std::string::npos) << config.error();
+    }
+}
+
 TEST(ConfigReader, ApplicationWideValuesAndDefaults) {
     auto config = parse_vyre_config(config_text({}, {{"system_tray", "[false, true, false]"}}));
     ASSERT_TRUE(config.ok()) << config.error();
@@ -384,13 +416,14 @@ TEST(ConfigReader, ArrayFormLengths) {
             EXPECT_TRUE(!config.ok() && config.error().starts_with(c.error)) << read_error(c.text);
     }
 
-    auto full = parse_vyre_config("[[], " + agents + ", " + tray + R"(, "p", "r", "x", "d", true, false, true, false, ["c"]])");
+    auto full = parse_vyre_config("[[], " + agents + ", " + tray +
+                                  R"(, "p", "r", "http://proxy.test:3128", "d", true, false, true, false, ["c"]])");
     ASSERT_TRUE(full.ok()) << full.error();
     EXPECT_EQ(full->user_agent.linux_, "l");
     EXPECT_TRUE(full->system_tray.linux_);
     EXPECT_EQ(full->system_tray_path, "p");
     EXPECT_EQ(full->system_tray_resource, "r");
-    EXPECT_EQ(full->proxy_url, "x");
+    EXPECT_EQ(full->proxy_url, "http://proxy.test:3128");
     EXPECT_EQ(full->download_dir, "d");
     EXPECT_TRUE(full->basic_auth);
     EXPECT_FALSE(full->multi_instance);

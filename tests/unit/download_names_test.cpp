@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
+
 #include "util/download_names.h"
 
 namespace vyre::download {
@@ -222,6 +224,72 @@ TEST(DownloadFreeName, NextCandidate) {
     for (const Case& c : cases) EXPECT_EQ(next_candidate_name(c.taken), c.expected) << c.taken;
 }
 
+// n copies of `piece`.
+string times(int n, const string& piece) {
+    string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+bool valid_utf8(const string& s) { return g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr); }
+
+TEST(DownloadFitName, Table) {
+    const string han = "\xe6\x8a\xa5";  // three bytes
+    struct Case {
+        string name;
+        size_t max;
+        string expected;
+    };
+    const std::vector<Case> cases{
+        {"report.pdf", 255, "report.pdf"},
+        {times(255, "a"), 255, times(255, "a")},
+        {times(296, "a") + ".txt", 255, times(251, "a") + ".txt"},
+        {times(300, "a"), 255, times(255, "a")},
+        // Cut before a character the limit falls in.
+        {times(90, han) + ".pdf", 255, times(83, han) + ".pdf"},
+        {"a" + times(90, han), 20, "a" + times(6, han)},
+        {times(300, "a") + ".tar.gz", 255, times(248, "a") + ".tar.gz"},
+        {times(300, "a") + ".TAR.GZ", 255, times(248, "a") + ".TAR.GZ"},
+        // Not an extension: too long, not letters and digits, or a leading dot.
+        {times(250, "a") + "." + times(20, "b"), 255, times(250, "a") + "." + times(4, "b")},
+        {times(300, "a") + ".old-copy", 255, times(255, "a")},
+        {"." + times(300, "a"), 255, "." + times(254, "a")},
+        // A cut that ends in dots or spaces loses them.
+        {times(248, "a") + " . . . .txt", 255, times(248, "a") + ".txt"},
+        {times(300, ".") + "x.txt", 255, "download.txt"},
+    };
+    for (const Case& c : cases) {
+        string fitted = fit_file_name(c.name, c.max);
+        EXPECT_EQ(fitted, c.expected) << c.name.size() << " bytes: " << c.name.substr(0, 40);
+        EXPECT_LE(fitted.size(), c.max);
+        EXPECT_TRUE(valid_utf8(fitted)) << fitted;
+    }
+}
+
+TEST(DownloadFreeName, CounterFitsTheNameLimit) {
+    const string han = "\xe6\x8a\xa5";
+    struct Case {
+        fs::path taken;
+        size_t max;
+        optional<fs::path> expected;
+    };
+    const std::vector<Case> cases{
+        {"/d/" + times(251, "a") + ".txt", 255, "/d/" + times(249, "a") + "-1.txt"},
+        {"/d/" + times(249, "a") + "-9.txt", 255, "/d/" + times(248, "a") + "-10.txt"},
+        {"/d/" + times(255, "a"), 255, "/d/" + times(253, "a") + "-1"},
+        {"/d/" + times(83, han) + ".pdf", 254, "/d/" + times(82, han) + "-1.pdf"},
+        {"/d/short.txt", 255, "/d/short-1.txt"},
+        {"/d/x." + times(20, "e"), 16, nullopt},  // no room for any name before the counter
+    };
+    for (const Case& c : cases) {
+        auto next = next_candidate_name(c.taken, c.max);
+        EXPECT_EQ(next, c.expected) << c.taken;
+        if (next) {
+            EXPECT_TRUE(valid_utf8(next->filename().string())) << *next;
+        }
+    }
+}
+
 class DownloadTempDir : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -247,6 +315,18 @@ TEST_F(DownloadTempDir, FreeNameSkipsTakenOnes) {
 TEST_F(DownloadTempDir, DanglingSymlinkCountsAsTaken) {
     fs::create_symlink(dir_ / "missing-target", dir_ / "link.txt");
     EXPECT_EQ(check_file_or_append(dir_ / "link.txt"), dir_ / "link-1.txt");
+}
+
+TEST_F(DownloadTempDir, FreeNameForALongTakenNameStaysWithinTheFolderLimit) {
+    const size_t limit = file_name_limit(dir_);
+    const string name = fit_file_name(times(300, "n") + ".txt", limit);
+    ASSERT_EQ(name.size(), limit);
+    touch(name.c_str());
+    fs::path free = check_file_or_append(dir_ / name);
+    EXPECT_LE(free.filename().string().size(), limit);
+    EXPECT_TRUE(free.filename().string().ends_with("-1.txt")) << free;
+    std::ofstream out(free);
+    EXPECT_TRUE(out.good()) << "the folder refused " << free;
 }
 
 TEST_F(DownloadTempDir, CounterAtItsEndReturnsTheTakenName) {
@@ -311,6 +391,36 @@ TEST_F(DownloadTempDir, DownloadDirectoryIsCreated) {
     ASSERT_FALSE(blocked.ok());
     EXPECT_TRUE(blocked.error().starts_with("Cannot create download directory " + under_file + ": "))
         << blocked.error();
+}
+
+TEST_F(DownloadTempDir, DirectoryThatCannotBeMadeSaysWhatIsInTheWay) {
+    touch("file");
+    fs::create_symlink(dir_ / "unmounted" / "Downloads", dir_ / "dangling");
+    fs::create_symlink(dir_ / "file", dir_ / "to-file");
+    fs::create_directory(dir_ / "real");
+    fs::create_symlink(dir_ / "real", dir_ / "to-dir");
+    const string missing = (dir_ / "unmounted" / "Downloads").string();
+    struct Case {
+        fs::path configured;
+        string cause;  // after "Cannot create download directory <configured>: "
+    };
+    const std::vector<Case> cases{
+        {dir_ / "dangling", "it is a link to " + missing + ", which does not exist"},
+        {dir_ / "dangling" / "App", (dir_ / "dangling").string() + " is a link to " + missing + ", which does not exist"},
+        {dir_ / "to-file", "it is a link to something that is not a folder"},
+        {dir_ / "file", "it is not a folder"},
+        {dir_ / "to-dir" / "file-here", "it is not a folder"},
+    };
+    touch("real/file-here");
+    for (const Case& c : cases) {
+        string configured = c.configured.string();
+        auto dir = get_download_dir(&configured);
+        ASSERT_FALSE(dir.ok()) << configured;
+        EXPECT_EQ(dir.error(), "Cannot create download directory " + configured + ": " + c.cause);
+    }
+    string through_link = (dir_ / "to-dir" / "new").string();
+    EXPECT_TRUE(get_download_dir(&through_link).ok());
+    EXPECT_TRUE(fs::is_directory(dir_ / "real" / "new"));
 }
 
 }  // namespace

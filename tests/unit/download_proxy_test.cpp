@@ -3,6 +3,7 @@
 #define G_SETTINGS_ENABLE_BACKEND
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "util/download_proxy.h"
+#include "util/http_client.h"
 
 namespace vyre::download {
 namespace {
@@ -159,6 +161,101 @@ TEST(DownloadProxyEnvironment, Table) {
         EXPECT_EQ(environment_proxy_for("ws", env), c.other) << "case " << i;
         EXPECT_EQ(environment_no_proxy(env), c.no_proxy) << "case " << i;
         EXPECT_EQ(proxy_environment_set(env), c.set) << "case " << i;
+    }
+}
+
+TEST(DownloadProxyNoProxy, Table) {
+    struct Case {
+        const char* list;
+        const char* target;
+        bool direct;
+    };
+    const std::vector<Case> cases{
+        {"*", "http://anything.example/", true},
+        {"example.org", "http://example.org/", true},
+        {"example.org", "http://a.b.example.org/", true},
+        {"example.org", "http://notexample.org/", false},
+        {".example.org", "http://a.example.org/", true},
+        {"EXAMPLE.org", "http://www.Example.ORG/", true},
+        {" other.test , example.org ", "http://example.org/", true},
+        {"other.test,,", "http://example.org/", false},
+        {"127.0.0.1", "http://127.0.0.1:8080/", true},
+        {"127.0.0.1", "http://127.0.0.2/", false},
+        {"10.0.0.0/8", "http://10.1.2.3/", true},
+        {"10.0.0.0/8", "http://intranet/", false},
+        {"::1", "http://[::1]:8080/", true},
+        {"", "http://example.org/", false},
+        {"*.example.org", "http://a.example.org/", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(no_proxy_bypasses(c.list, *Url::parse(c.target)), c.direct) << c.list << " / " << c.target;
+}
+
+TEST(DownloadProxyEnvironmentAddress, Table) {
+    struct Case {
+        const char* value;
+        optional<string> address;  // else an error
+    };
+    const std::vector<Case> cases{
+        {"http://user:s3cret@proxy.test:3128", "http://user:s3cret@proxy.test:3128"},
+        {"proxy.test:3128", "http://proxy.test:3128"},
+        {"user:s3cret@proxy.test:3128", "http://user:s3cret@proxy.test:3128"},
+        {" socks5h://proxy.test:1080 ", "socks5h://proxy.test:1080"},
+        {"socks4a://proxy.test", "socks4a://proxy.test"},
+        {"https://proxy.test", "https://proxy.test"},
+        {"ftp://user:s3cret@127.0.0.1:47960", nullopt},
+        {"http://user:s3cret@127.0.0.1:99999", nullopt},
+        {"http://user:s3cret@", nullopt},
+        {"http://user:s3cret@bad host:1", nullopt},
+    };
+    for (const Case& c : cases) {
+        auto r = environment_proxy_address(c.value);
+        if (c.address) {
+            ASSERT_TRUE(r.ok()) << c.value << ": " << r.error();
+            EXPECT_EQ(*r, *c.address);
+        } else {
+            ASSERT_FALSE(r.ok()) << c.value;
+            EXPECT_TRUE(r.error().starts_with("the proxy address is not valid")) << r.error();
+            for (const char* secret : {"s3cret", "user", "127.0.0.1", "ftp"})
+                EXPECT_EQ(r.error().find(secret), string::npos) << c.value << ": " << r.error();
+        }
+    }
+}
+
+TEST(DownloadProxyFailureText, ThroughAProxyOnlyTheKind) {
+    struct Case {
+        CURLcode code;
+        bool via_proxy;
+        long proxy_status;
+        const char* curl_text;
+        string expected;
+    };
+    const char* leaky = "Failed to connect to proxy user:s3cret@127.0.0.1 port 47969 after 0 ms";
+    const std::vector<Case> cases{
+        // Without a proxy libcurl's words name only the page's own server.
+        {CURLE_COULDNT_CONNECT, false, 0, "Failed to connect to 127.0.0.1 port 1 after 0 ms",
+         "Failed to connect to 127.0.0.1 port 1 after 0 ms"},
+        {CURLE_PARTIAL_FILE, false, 0, "", curl_easy_strerror(CURLE_PARTIAL_FILE)},
+        {CURLE_COULDNT_CONNECT, true, 0, leaky, "the proxy could not be reached"},
+        {CURLE_COULDNT_RESOLVE_PROXY, true, 0, "Could not resolve proxy: user:s3cret@nowhere",
+         "the proxy could not be reached"},
+        {CURLE_UNSUPPORTED_PROTOCOL, true, 0, "Unsupported proxy scheme for 'ftp://user:s3cret@127.0.0.1:47960'",
+         "the proxy address is not valid"},
+        {CURLE_PROXY, true, 0, leaky, "the proxy refused the download"},
+        {CURLE_RECV_ERROR, true, 407, "CONNECT tunnel failed, response 407",
+         "the proxy asks for a user name and password"},
+        {CURLE_RECV_ERROR, true, 403, leaky, "the proxy refused the download (HTTP status 403)"},
+        {CURLE_SSL_CONNECT_ERROR, true, 200, leaky,
+         string("through the proxy: ") + curl_easy_strerror(CURLE_SSL_CONNECT_ERROR)},
+        {CURLE_OPERATION_TIMEDOUT, true, 0, leaky,
+         string("through the proxy: ") + curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)},
+    };
+    for (const Case& c : cases) {
+        string text = transfer_failure_text(c.code, c.via_proxy, c.proxy_status, c.curl_text);
+        EXPECT_EQ(text, c.expected) << c.curl_text;
+        if (c.via_proxy) {
+            EXPECT_EQ(text.find("s3cret"), string::npos) << text;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/config/config.h"
 
 #include "shell/json_reader.h"
+#include "util/download_proxy.h"
 
 namespace vyre::config {
 
@@ -59,6 +60,18 @@ static Result<void> decode(json::Value v, WindowConfig& out) {
     return json::decode_record(v, "WindowConfig", window_fields, out);
 }
 
+// A proxy the downloads cannot use is refused when the configuration is
+// read, in words that quote none of it (it may hold a password): passed on,
+// it would fail every download, and the web engine would log it whole.
+static Result<void> decode_proxy_url(json::Value v, VyreConfig& out) {
+    std::string text;
+    if (auto r = json::decode(v, text); !r) return r;
+    if (auto proxy = download::parse_download_proxy(text); !proxy)
+        return json::error_at("invalid proxy_url: " + proxy.error(), v.pos());
+    out.proxy_url = std::move(text);
+    return {};
+}
+
 // The members no key can set are absent here and keep their empty values.
 static constexpr json::Field<VyreConfig> config_fields[] = {
     json::required<&VyreConfig::windows>("windows"),
@@ -66,7 +79,7 @@ static constexpr json::Field<VyreConfig> config_fields[] = {
     json::required<&VyreConfig::system_tray>("system_tray"),
     json::required<&VyreConfig::system_tray_path>("system_tray_path"),
     json::defaulted<&VyreConfig::system_tray_resource>("system_tray_resource"),
-    json::required<&VyreConfig::proxy_url>("proxy_url"),
+    json::Field<VyreConfig>{"proxy_url", true, decode_proxy_url},
     json::defaulted<&VyreConfig::download_dir>("download_dir"),
     json::defaulted<&VyreConfig::basic_auth>("basic_auth"),
     json::defaulted<&VyreConfig::multi_instance>("multi_instance"),

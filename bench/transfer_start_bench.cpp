@@ -1,0 +1,279 @@
+// Download start benchmark: many downloads asked for at once from a server
+// that trickles its bodies, each timed from the moment it was asked for to
+// the moment its request reached the server.
+//
+//   vyre-bench-download-start [--transfers N] [--bytes B] [--trickle-ms M] [--no-reference]
+//
+// Two contenders, one after the other in this process:
+// - engine: start_download, the download command as pages reach it;
+// - pool: download_file on the shared four-thread worker pool, as downloads
+//   once ran (the reference: what a transfer that holds its thread costs).
+
+#include <arpa/inet.h>
+#include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/main_thread.h"
+#include "util/download_file.h"
+#include "util/http_client.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kTargetSeconds = 1.0;  // every transfer has started by then
+
+// Answers GET /t/<n> with a body of `bytes` bytes, one every `trickle`, and
+// keeps when each request arrived.
+class TrickleServer {
+public:
+    TrickleServer(std::size_t bytes, std::chrono::milliseconds trickle) : bytes_(bytes), trickle_(trickle) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(listener_, 256) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+            std::perror("cannot listen on 127.0.0.1");
+            std::exit(1);
+        }
+        port_ = ntohs(addr.sin_port);
+        std::thread([this] { accept_loop(); }).detach();
+    }
+
+    int port() const { return port_; }
+
+    // When the request for /t/<n> arrived; none when it has not yet.
+    std::optional<Clock::time_point> arrival(int n) {
+        std::lock_guard hold(lock_);
+        auto it = arrivals_.find(n);
+        if (it == arrivals_.end()) return std::nullopt;
+        return it->second;
+    }
+
+private:
+    void accept_loop() {
+        for (;;) {
+            int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE) continue;
+                return;
+            }
+            std::thread([this, fd] { serve(fd); }).detach();
+        }
+    }
+
+    void serve(int fd) {
+        std::string head;
+        char buf[4096];
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16384) {
+            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            head.append(buf, static_cast<std::size_t>(n));
+        }
+        const auto now = Clock::now();
+        int n = -1;
+        if (head.starts_with("GET /t/")) n = std::atoi(head.c_str() + 7);
+        {
+            std::lock_guard hold(lock_);
+            arrivals_.emplace(n, now);
+        }
+        std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                               std::to_string(bytes_) + "\r\nConnection: close\r\n\r\n";
+        bool sent = ::send(fd, response.data(), response.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(response.size());
+        for (std::size_t i = 0; sent && i < bytes_; ++i) {
+            std::this_thread::sleep_for(trickle_);
+            sent = ::send(fd, "x", 1, MSG_NOSIGNAL) == 1;
+        }
+        ::shutdown(fd, SHUT_WR);
+        ::close(fd);
+    }
+
+    std::size_t bytes_;
+    std::chrono::milliseconds trickle_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex lock_;
+    std::map<int, Clock::time_point> arrivals_;
+};
+
+// A page that shows nothing and keeps when its start toasts came.
+class TimedPage : public vyre::download::DownloadPage {
+public:
+    std::optional<vyre::Url> current_address() override { return std::nullopt; }
+    std::optional<std::string> cookie_header(const vyre::Url&) override { return std::nullopt; }
+    void run_script(const std::string& script) override {
+        if (script.find("Start downloading") == std::string::npos) return;
+        std::lock_guard hold(lock_);
+        toasts_.push_back(Clock::now());
+    }
+    void remember_download(const fs::path&) override {}
+    std::vector<Clock::time_point> toasts() {
+        std::lock_guard hold(lock_);
+        return toasts_;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<Clock::time_point> toasts_;
+};
+
+struct Outcome {
+    std::vector<double> starts;  // seconds from the first request to each arrival
+    double last_toast = 0;       // seconds to the last start toast
+    int failed = 0;
+};
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const auto n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+// Runs the main loop until `done` holds.
+template <typename F>
+void run_main_loop_until(F done) {
+    while (!done())
+        if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+Outcome run(bool through_pool, int transfers, TrickleServer& server, const std::string& tag, const fs::path& root) {
+    using namespace vyre::download;
+    const fs::path dir = root / tag;
+    fs::create_directories(dir);
+    DownloadSettings settings;
+    settings.download_dir = dir.string();
+    settings.client = std::make_shared<HttpClient>(ProxyPolicy{});
+    auto page = std::make_shared<TimedPage>();
+    auto ended = std::make_shared<std::atomic<int>>(0);
+    auto failed = std::make_shared<std::atomic<int>>(0);
+
+    const int base = tag == "engine" ? 0 : 100000;
+    const auto asked = Clock::now();
+    for (int i = 0; i < transfers; ++i) {
+        DownloadFileParams params;
+        params.url = "http://127.0.0.1:" + std::to_string(server.port()) + "/t/" + std::to_string(base + i);
+        params.filename = "t" + std::to_string(i) + ".bin";
+        if (through_pool) {
+            vyre::shell::run_blocking([params, settings, page, ended, failed] {
+                if (!download_file(params, settings, *page)) ++*failed;
+                ++*ended;
+            });
+        } else {
+            start_download(params, settings, page, [ended, failed](vyre::Result<void> r) {
+                if (!r) ++*failed;
+                ++*ended;
+            });
+        }
+    }
+    run_main_loop_until([&] { return ended->load() == transfers; });
+
+    Outcome out;
+    out.failed = failed->load();
+    for (int i = 0; i < transfers; ++i)
+        if (auto at = server.arrival(base + i)) out.starts.push_back(seconds(*at - asked));
+    for (auto t : page->toasts()) out.last_toast = std::max(out.last_toast, seconds(t - asked));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return out;
+}
+
+void report(const char* name, const Outcome& o, int transfers) {
+    if (o.starts.empty()) {
+        std::printf("%-6s: none of %d started\n", name, transfers);
+        return;
+    }
+    const int within = static_cast<int>(
+        std::count_if(o.starts.begin(), o.starts.end(), [](double s) { return s <= kTargetSeconds; }));
+    std::printf("%-6s: %2d of %d started within %.0f s; start median %7.1f ms, last %7.1f ms; "
+                "last start toast %6.1f ms%s\n",
+                name, within, transfers, kTargetSeconds, median(o.starts) * 1e3,
+                *std::max_element(o.starts.begin(), o.starts.end()) * 1e3, o.last_toast * 1e3,
+                o.failed ? (" (" + std::to_string(o.failed) + " failed)").c_str() : "");
+}
+
+int usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--transfers N] [--bytes B] [--trickle-ms M] [--no-reference]\n"
+                 "  --transfers N   downloads asked for at once (default 32)\n"
+                 "  --bytes B       body of each, sent one byte at a time (default 10)\n"
+                 "  --trickle-ms M  pause before each byte (default 100)\n"
+                 "  --no-reference  skip the run through the shared worker pool\n",
+                 self);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int transfers = 32;
+    long bytes = 10, trickle_ms = 100;
+    bool reference = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto number = [&](long low, long high) -> std::optional<long> {
+            if (i + 1 >= argc) return std::nullopt;
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || n < low || n > high) return std::nullopt;
+            return n;
+        };
+        std::optional<long> n;
+        if (a == "--transfers" && (n = number(1, 1000))) transfers = static_cast<int>(*n);
+        else if (a == "--bytes" && (n = number(1, 10000))) bytes = *n;
+        else if (a == "--trickle-ms" && (n = number(1, 10000))) trickle_ms = *n;
+        else if (a == "--no-reference") reference = false;
+        else return usage(argv[0]);
+    }
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string root_template = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/vyre-bench-start-XXXXXX";
+    if (!mkdtemp(root_template.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path root(root_template);
+
+    TrickleServer server(static_cast<std::size_t>(bytes), std::chrono::milliseconds(trickle_ms));
+    std::printf("download start benchmark: %d downloads at once, each body %ld bytes at one per %ld ms "
+                "(%.1f s a transfer), server 127.0.0.1:%d\n",
+                transfers, bytes, trickle_ms, static_cast<double>(bytes * trickle_ms) / 1e3, server.port());
+    std::fflush(stdout);
+
+    Outcome engine = run(false, transfers, server, "engine", root);
+    report("engine", engine, transfers);
+    std::fflush(stdout);
+    if (reference) {
+        Outcome pool = run(true, transfers, server, "pool", root);
+        report("pool", pool, transfers);
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+
+    const bool all = !engine.starts.empty() && static_cast<int>(engine.starts.size()) == transfers &&
+                     *std::max_element(engine.starts.begin(), engine.starts.end()) <= kTargetSeconds;
+    std::printf("all %d engine downloads started within %.0f s of being asked for (target): %s\n", transfers,
+                kTargetSeconds, all ? "PASS" : "MISS");
+    return engine.failed ? 1 : 0;
+}
