@@ -3,16 +3,8 @@
 #   bench/run-ipc.sh [BUILD_DIR] [runner options, e.g. --rounds 5 --batch 20]
 # BUILD_DIR defaults to build/ at the top of the tree.
 set -euo pipefail
-
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build}"
-[[ $# -gt 0 ]] && shift
-[[ "$build" = /* ]] || build="$PWD/$build"
-
-cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" --target vyre-bench-ipc vyre-bench-site vyre-bench-minimal -j"$(nproc)"
-build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
-echo "build type: ${build_type:-project default}"
+bench_targets=(vyre-bench-ipc vyre-bench-site vyre-bench-minimal)
+source "$(dirname "${BASH_SOURCE[0]}")/build-runner.sh"
 
 exec "$root/bench/with-display.sh" "$build/bench/vyre-bench-ipc" "$@" \
     "$build/bin/vyre-bench-site" "$build/bench/vyre-bench-minimal"
