@@ -13,20 +13,27 @@
 namespace vyre::test {
 namespace {
 
-std::optional<long> cardinal(Display* d, Window w, const char* name) {
+// The first `n` 32-bit items of a property; empty when it has fewer.
+std::vector<long> cardinals(Display* d, Window w, const char* name, unsigned long n) {
+    std::vector<long> out;
     Atom atom = XInternAtom(d, name, True);
-    if (atom == None) return std::nullopt;
+    if (atom == None) return out;
     Atom type;
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    std::optional<long> value;
-    if (XGetWindowProperty(d, w, atom, 0, 1, False, AnyPropertyType, &type, &format, &items, &after, &data) ==
-            Success &&
-        data && items > 0 && format == 32)
-        value = *reinterpret_cast<long*>(data);
+    if (XGetWindowProperty(d, w, atom, 0, static_cast<long>(n), False, AnyPropertyType, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && items >= n && format == 32)
+        out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
     if (data) XFree(data);
-    return value;
+    return out;
+}
+
+std::optional<long> cardinal(Display* d, Window w, const char* name) {
+    auto items = cardinals(d, w, name, 1);
+    if (items.empty()) return std::nullopt;
+    return items.front();
 }
 
 bool has_property(Display* d, Window w, const char* name) {
@@ -52,6 +59,10 @@ void collect(Display* d, Window w, pid_t pid, std::vector<XWindowInfo>& out) {
             Window child;
             XTranslateCoordinates(d, w, attrs.root, 0, 0, &info.x, &info.y, &child);
         }
+        if (auto extents = cardinals(d, w, "_NET_FRAME_EXTENTS", 4); !extents.empty()) {
+            info.frame_left = static_cast<int>(extents[0]);
+            info.frame_top = static_cast<int>(extents[2]);
+        }
         char* name = nullptr;
         if (XFetchName(d, w, &name) && name) {
             info.title = name;
@@ -67,10 +78,15 @@ void collect(Display* d, Window w, pid_t pid, std::vector<XWindowInfo>& out) {
     if (children) XFree(children);
 }
 
+// A window may go away between listing it and reading it (a program
+// ending); Xlib's default handler would end the test then.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 X11::X11() : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("cannot open the X display");
+    XSetErrorHandler(ignore_x_error);
 }
 
 X11::~X11() { XCloseDisplay(display_); }
@@ -90,6 +106,18 @@ std::optional<XWindowInfo> X11::only_app_window(pid_t pid) {
 
 void X11::move_resize(unsigned long window, int x, int y, int width, int height) {
     XMoveResizeWindow(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
+void X11::request_close(unsigned long window) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
     XSync(display_, False);
 }
 

@@ -16,6 +16,9 @@ struct XWindowInfo {
     std::string title;
     int x = 0, y = 0, width = 0, height = 0;  // root coordinates
     bool viewable = false;
+    // The frame a window manager puts around it (_NET_FRAME_EXTENTS); its
+    // outer corner is at x - frame_left, y - frame_top.
+    int frame_left = 0, frame_top = 0;
 };
 
 class X11 {
@@ -30,6 +33,8 @@ public:
     std::optional<XWindowInfo> only_app_window(pid_t pid);
 
     void move_resize(unsigned long window, int x, int y, int width, int height);
+    // What a window manager's close button sends (WM_DELETE_WINDOW).
+    void request_close(unsigned long window);
 
     // A user's click (XTest, through xdotool) at x, y of the window: what
     // gives a page the user activation that popups and some links need.
