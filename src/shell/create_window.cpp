@@ -125,7 +125,6 @@ Result<Window*> App::create_window(WindowSettings s) {
     auto* gwin = GTK_WINDOW(gtk_application_window_new(gtk_));
     gtk_window_set_title(gwin, s.title.c_str());
     gtk_window_set_resizable(gwin, s.resizable);
-    gtk_window_set_default_size(gwin, static_cast<int>(s.inner_size.width), static_cast<int>(s.inner_size.height));
     if (s.min_inner_size)
         gtk_widget_set_size_request(GTK_WIDGET(view), static_cast<int>(s.min_inner_size->width),
                                     static_cast<int>(s.min_inner_size->height));
@@ -138,15 +137,29 @@ Result<Window*> App::create_window(WindowSettings s) {
     Window* w = owned.get();
     w->set_always_on_top(s.always_on_top);
     if (menu_) {
+        // A window narrower than its menu bar cuts the bar off rather than
+        // growing past the width its page asked for.
+        GtkWidget* bars = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(bars), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+        gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(bars), TRUE);
+        GtkWidget* viewport = gtk_viewport_new(nullptr, nullptr);
+        gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
+        gtk_container_add(GTK_CONTAINER(viewport), build_menu_bar(*w));
+        gtk_container_add(GTK_CONTAINER(bars), viewport);
         GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_box_pack_start(GTK_BOX(column), build_menu_bar(*w), FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(column), bars, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
         gtk_container_add(GTK_CONTAINER(gwin), column);
-        gtk_widget_show(column);
+        gtk_widget_show_all(column);
+        w->bars_ = bars;
     } else {
         gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
     }
     gtk_widget_show(GTK_WIDGET(view));
+    // The configured size is the page's; the window adds its bars.
+    gtk_window_set_default_size(gwin, static_cast<int>(s.inner_size.width),
+                                static_cast<int>(s.inner_size.height) + w->bars_height());
+    gtk_window_get_size(gwin, &w->normal_.width, &w->normal_.height);
     w->on_title_changed_ = std::move(s.on_title_changed);
     w->on_new_window_ = std::move(s.on_new_window);
     w->on_ready_to_show_ = std::move(s.on_ready_to_show);

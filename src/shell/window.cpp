@@ -13,6 +13,11 @@ Window::Window(App& app, std::string label, GtkWindow* window, WebKitWebView* vi
 Window::~Window() = default;
 
 void Window::show() {
+    // A window manager places a re-mapped window anew; it goes back where
+    // it was when last shown.
+    if (was_shown_ && !is_visible() && !(state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)))
+        gtk_window_move(window_, normal_.x, normal_.y);
+    was_shown_ = true;
     gtk_widget_show(GTK_WIDGET(window_));
     gtk_window_present(window_);
 }
@@ -73,6 +78,15 @@ void Window::set_always_on_top(bool on) {
 
 void Window::move(int x, int y) { gtk_window_move(window_, x, y); }
 
+int Window::bars_height() const {
+    if (!bars_) return 0;
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height(bars_, &minimum, &natural);
+    return natural;
+}
+
+void Window::resize_inner(int width, int height) { gtk_window_resize(window_, width, height + bars_height()); }
+
 std::optional<std::string> Window::url() const {
     const char* uri = webkit_web_view_get_uri(view_);
     if (!uri) return std::nullopt;
@@ -112,6 +126,9 @@ void Window::destroy_now() { gtk_widget_destroy(GTK_WIDGET(window_)); }
 void Window::track_geometry() {
     auto on_configure = +[](GtkWidget*, GdkEventConfigure*, gpointer data) -> gboolean {
         auto* self = static_cast<Window*>(data);
+        // Unmapped (hidden), a window reports no place of its own: it keeps
+        // the one it had when last shown.
+        if (!gtk_widget_get_mapped(GTK_WIDGET(self->window_))) return FALSE;
         if (!(self->state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN))) {
             gtk_window_get_position(self->window_, &self->normal_.x, &self->normal_.y);
             gtk_window_get_size(self->window_, &self->normal_.width, &self->normal_.height);

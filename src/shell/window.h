@@ -122,13 +122,19 @@ public:
     bool is_decorated() const;
     void set_decorated(bool on);
 
-    // Outer position and inner size, in logical pixels; the size and position
-    // the window had when it was last neither maximised nor full screen.
+    // Outer position and size (the web view with its bars), in logical
+    // pixels; those the window had when last shown neither maximised nor
+    // full screen.
     Geometry normal_geometry() const { return normal_; }
     void set_geometry(const Geometry& g);
     // Where the window is now: outer position and size, logical pixels.
     Geometry current_geometry() const;
     void move(int x, int y);
+    // What the window shows above its web view (the menu bar), in logical
+    // pixels: the window is its page's size and this much taller.
+    int bars_height() const;
+    // Sizes the window so that its web view gets width by height.
+    void resize_inner(int width, int height);
 
     std::optional<std::string> url() const;
     void load_url(std::string_view url);
@@ -156,6 +162,8 @@ private:
     NewWindowFn on_new_window_;
     std::vector<std::pair<std::string, GtkCheckMenuItem*>> menu_checks_;
     bool always_on_top_ = false;  // owned by the window's menu bar
+    bool was_shown_ = false;
+    GtkWidget* bars_ = nullptr;  // above the web view; none without a menu
     std::function<void(Window&, const PopupFeatures&)> on_ready_to_show_;
     std::function<void(Window&)> on_page_close_;
 };

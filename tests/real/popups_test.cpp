@@ -49,7 +49,7 @@ TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
     </script></body></html>)");
     // No title of its own, so the window keeps the host's.
     site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
-      report('popup', {opener: !!window.opener});
+      report('popup', {opener: !!window.opener, width: innerWidth, height: innerHeight});
     </script></body></html>)");
 
     Program app(test_program("site"));
@@ -57,6 +57,8 @@ TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
     auto popup = report("popup");
     ASSERT_TRUE(popup) << app.standard_error();
     EXPECT_EQ((*popup)["opener"], true);
+    EXPECT_EQ((*popup)["width"], 420);
+    EXPECT_EQ((*popup)["height"], 300);
     ASSERT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s)) << "the popup is not shown";
     std::optional<XWindowInfo> window;
     for (const auto& w : shown(app))
@@ -64,7 +66,7 @@ TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
     ASSERT_TRUE(window);
     EXPECT_EQ(window->title, "127.0.0.1");
     EXPECT_EQ(window->width, 420);
-    EXPECT_EQ(window->height, 300);
+    EXPECT_GT(window->height, 300) << "no room for the menu bar";
 }
 
 TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {

@@ -23,13 +23,15 @@ bool popup_allowed(bool new_window, std::string_view url, const shell::PopupFeat
     return parsed && parsed->scheme() == "about" && parsed->path() == "blank";
 }
 
-std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, const shell::Geometry& opener,
+std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, bool placed_by_page,
+                                                  const shell::Geometry& opener,
                                                   const std::vector<shell::Geometry>& work_areas,
                                                   const std::optional<shell::Geometry>& reference_area) {
-    for (const auto& a : work_areas)
-        if (popup.x >= a.x && popup.y >= a.y && popup.x + popup.width <= a.x + a.width &&
-            popup.y + popup.height <= a.y + a.height)
-            return std::nullopt;
+    if (placed_by_page)
+        for (const auto& a : work_areas)
+            if (popup.x >= a.x && popup.y >= a.y && popup.x + popup.width <= a.x + a.width &&
+                popup.y + popup.height <= a.y + a.height)
+                return std::nullopt;
     if (!reference_area) return std::nullopt;
     double x = opener.x + (opener.width - popup.width) * 0.5;
     double y = opener.y + (opener.height - popup.height) * 0.5;
@@ -65,12 +67,21 @@ void show_requested_popup(shell::Window& popup, const std::string& opener, const
         popup.destroy();
         return;
     }
+    // The page asks for its own size; the window adds its bars.
     shell::Geometry g = popup.current_geometry();
-    if (features.width) g.width = *features.width;
-    if (features.height) g.height = *features.height;
-    if (features.x) g.x = *features.x;
-    if (features.y) g.y = *features.y;
-    popup.set_geometry(g);
+    int bars = popup.bars_height();
+    if (features.width || features.height) {
+        int width = features.width.value_or(g.width), height = features.height.value_or(g.height - bars);
+        popup.resize_inner(width, height);
+        g.width = width;
+        g.height = height + bars;
+    }
+    bool placed = features.x || features.y;
+    if (placed) {
+        g.x = features.x.value_or(g.x);
+        g.y = features.y.value_or(g.y);
+        popup.move(g.x, g.y);
+    }
 
     if (shell::Window* from = app.window(opener)) {
         std::vector<shell::Geometry> areas;
@@ -79,7 +90,8 @@ void show_requested_popup(shell::Window& popup, const std::string& opener, const
         if (!reference) reference = shell::primary_monitor();
         std::optional<shell::Geometry> area;
         if (reference) area = reference->work_area;
-        if (auto at = popup_position(g, from->current_geometry(), areas, area)) popup.move(at->first, at->second);
+        if (auto at = popup_position(g, placed, from->current_geometry(), areas, area))
+            popup.move(at->first, at->second);
     }
     popup.show();
     popup.focus();

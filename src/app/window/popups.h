@@ -20,9 +20,11 @@ bool is_app_window_label(std::string_view label);
 // only a sized one or a blank page the opener fills itself.
 bool popup_allowed(bool new_window, std::string_view url, const shell::PopupFeatures& features);
 
-// Where a popup goes: none when it already lies wholly inside a work area;
-// else centred over its opener and held inside the reference work area.
-std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, const shell::Geometry& opener,
+// Where a popup goes: none when the page placed it wholly inside a work
+// area (or there is no reference area); else centred over its opener and
+// held inside the reference work area.
+std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, bool placed_by_page,
+                                                  const shell::Geometry& opener,
                                                   const std::vector<shell::Geometry>& work_areas,
                                                   const std::optional<shell::Geometry>& reference_area);
 
