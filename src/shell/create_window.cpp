@@ -142,6 +142,7 @@ Result<Window*> App::create_window(WindowSettings s) {
         GtkWidget* bars = gtk_scrolled_window_new(nullptr, nullptr);
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(bars), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
         gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(bars), TRUE);
+        gtk_widget_set_can_focus(bars, FALSE);  // the keys are the page's
         GtkWidget* viewport = gtk_viewport_new(nullptr, nullptr);
         gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
         gtk_container_add(GTK_CONTAINER(viewport), build_menu_bar(*w));

@@ -76,7 +76,14 @@ void Window::set_always_on_top(bool on) {
     gtk_window_set_keep_above(window_, on);
 }
 
-void Window::move(int x, int y) { gtk_window_move(window_, x, y); }
+void Window::move(int x, int y) {
+    gtk_window_move(window_, x, y);
+    // Hidden, it shows there next (see show()).
+    if (!gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+        normal_.x = x;
+        normal_.y = y;
+    }
+}
 
 int Window::bars_height() const {
     if (!bars_) return 0;

@@ -30,6 +30,17 @@ constexpr const char* kReport = R"(<script>
 
 // The labels of a GTK menu shell's items, "---" for separators, submenus
 // indented under their item.
+// The first menu bar in the widget tree under `widget`.
+GtkWidget* find_menu_bar(GtkWidget* widget) {
+    if (GTK_IS_MENU_BAR(widget)) return widget;
+    if (!GTK_IS_CONTAINER(widget)) return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkWidget* found = nullptr;
+    for (GList* c = children; c && !found; c = c->next) found = find_menu_bar(GTK_WIDGET(c->data));
+    g_list_free(children);
+    return found;
+}
+
 void describe(GtkWidget* shell, int depth, std::string& out) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
     for (GList* l = children; l; l = l->next) {
@@ -66,10 +77,13 @@ TEST(MenuBar, EveryWindowShowsTheMenuInTheEnvironmentsLanguage) {
     GtkWidget* column = gtk_bin_get_child(GTK_BIN((*window)->gtk_window()));
     ASSERT_TRUE(GTK_IS_BOX(column));
     GList* parts = gtk_container_get_children(GTK_CONTAINER(column));
-    ASSERT_TRUE(parts && GTK_IS_MENU_BAR(parts->data));
-    std::string seen;
-    describe(GTK_WIDGET(parts->data), 0, seen);
+    // The bar sits above the web view.
+    ASSERT_TRUE(parts && parts->next && WEBKIT_IS_WEB_VIEW(parts->next->data));
+    GtkWidget* bar = find_menu_bar(GTK_WIDGET(parts->data));
     g_list_free(parts);
+    ASSERT_TRUE(bar);
+    std::string seen;
+    describe(bar, 0, seen);
     // The top of the bar and the submenus whose labels the language changes.
     for (const char* line : {"Nor_vik\n", "  Über Nor_vik\n", "  Dienste (disabled)\n", "  Nor_vik ausblenden\n",
                              "  Nor_vik beenden\n", "Ablage\n", "  Neues Fenster\n", "  Cache leeren und neu starten…\n",
