@@ -32,6 +32,9 @@ struct LastDownloadPath {
 struct Startup {
     // Whoever sets it first owns the first showing of the main window.
     std::atomic<bool> initial_show_claimed{false};
+    // The main window waits for the tray to show it: asked for, and a tray
+    // was built to do so. Set by setup.
+    std::atomic<bool> starts_hidden{false};
     std::mutex blur_mutex;
     std::optional<std::chrono::steady_clock::time_point> last_blur_hide;
 };

@@ -36,7 +36,7 @@ void Handlers::page_load(Window& window, shell::PageLoad kind, const std::string
     if (kind != shell::PageLoad::Finished) return;
     if (url.starts_with("about:")) return;
     if (window.label() == kMainWindowLabel) {
-        if (flags.start_hidden) return;
+        if (startup->starts_hidden) return;
         show_main_window_once(window.app());
     } else if (window.label().starts_with("vyre-")) {
         window::show_and_focus_window(window);

@@ -2,6 +2,7 @@
 
 #include "app/notification/page_signals.h"
 #include "app/window/builder.h"
+#include "shell/log.h"
 #include "util/window_downloads.h"
 
 namespace vyre {
@@ -33,9 +34,12 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     auto main = window::build_configured_window(app, in.config, *state, kMainWindowLabel);
     if (!main) return fail(main.error());
 
+    bool tray_built = false;
     if (flags.tray_enabled) {
-        if (steps.build_tray)
+        if (steps.build_tray) {
             if (auto tray = steps.build_tray(app, flags); !tray) return tray;
+            tray_built = true;
+        }
     } else if (steps.remove_tray) {
         steps.remove_tray(app);
     }
@@ -43,7 +47,11 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     const std::string& shortcut = in.config.windows.front().activation_shortcut;
     if (!shortcut.empty() && steps.bind_activation_shortcut) steps.bind_activation_shortcut(app, shortcut, flags);
 
-    if (!flags.start_hidden) in.handlers.schedule_deferred_first_show(app);
+    // Hidden with nothing to show it from, the program could not be reached.
+    if (flags.start_hidden && !tray_built)
+        log("The window is shown at start: there is no tray to show it from");
+    in.handlers.startup->starts_hidden = flags.start_hidden && tray_built;
+    if (!in.handlers.startup->starts_hidden) in.handlers.schedule_deferred_first_show(app);
     return {};
 }
 

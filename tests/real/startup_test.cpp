@@ -99,6 +99,19 @@ TEST_F(Startup, DeferredFirstShowWhenThePageNeverFinishes) {
     EXPECT_EQ(app.running(), true);
 }
 
+// Asked to start in the tray, a program that has no tray to start in shows
+// its window as usual, and says why once.
+TEST_F(Startup, StartToTrayWithoutATrayShowsTheWindow) {
+    Program app(test_program("start_to_tray"));
+    ASSERT_TRUE(site.wait_for("/report", 20s)) << app.standard_error();
+    EXPECT_TRUE(wait_until([&] { return visible(app); }, 6s)) << "no window ever showed\n" << app.standard_error();
+    std::string err = app.standard_error();
+    size_t count = 0;
+    for (size_t at = err.find("[Vyre] "); at != std::string::npos; at = err.find("[Vyre] ", at + 1))
+        if (err.substr(at, err.find('\n', at) - at).find("tray") != std::string::npos) ++count;
+    EXPECT_EQ(count, 1u) << err;
+}
+
 TEST_F(Startup, SecondLaunchStartsNoSecondApplication) {
     Program first(test_program("site"));
     ASSERT_TRUE(wait_until([&] { return visible(first); }, 20s)) << first.standard_error();
