@@ -18,13 +18,6 @@ namespace {
 // The program's package, as the menu's name rule knows it.
 constexpr const char* kPackageName = "vyre";
 
-// Keys the page script handles itself (zoom, navigation, reload, the
-// address prompt, copy address): the menu shows them and leaves them to it.
-const std::set<std::string> kPageKeys{
-    "CmdOrCtrl+R", "CmdOrCtrl+=", "CmdOrCtrl+-", "CmdOrCtrl+0", "CmdOrCtrl+[", "CmdOrCtrl+]",
-    "CmdOrCtrl+Shift+H", "CmdOrCtrl+Shift+L", "CmdOrCtrl+L",
-};
-
 void prompt_for_address(shell::Window& window) {
     OpenUrlTexts texts = open_url_texts(detect_ui_language());
     GtkWidget* dialog = gtk_message_dialog_new(window.gtk_window(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
@@ -146,7 +139,6 @@ Result<void> install_app_menu(shell::App& app, const StartupFlags& flags) {
     shell::MenuBarSpec spec;
     spec.model = build_menu_model(inputs);
     spec.app_name = inputs.app_name;
-    spec.shown_only = kPageKeys;
     spec.on_item = [&app](const std::string& id) {
         AppMenuHost host(app);
         handle_app_menu_event(host, id);

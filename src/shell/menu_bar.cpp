@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <deque>
+
 #include "shell/app.h"
 #include "shell/text.h"
 
@@ -81,8 +84,7 @@ void run_standard(Window& w, MenuStandardItem::Kind kind) {
     }
 }
 
-// The keys the platform gives its standard items; the engine and the page
-// handle them, so they are shown only.
+// The keys the platform gives its standard items.
 const char* standard_accelerator(MenuStandardItem::Kind kind) {
     using K = MenuStandardItem::Kind;
     switch (kind) {
@@ -122,20 +124,67 @@ const char* standard_label(MenuStandardItem::Kind kind) {
     return "";
 }
 
-// Shows the key beside the label; binds it too unless it is the page's.
+// The editing keys the engine acts on itself, in every frame; bound here as
+// well, an undone undo or a refused paste would run a second time.
+bool engine_key(MenuStandardItem::Kind kind) {
+    using K = MenuStandardItem::Kind;
+    return kind == K::Undo || kind == K::Redo || kind == K::Cut || kind == K::Copy || kind == K::Paste ||
+           kind == K::SelectAll;
+}
+
+// Shows the key beside the label; binds it too unless `shown_only`.
 void add_key(GtkWidget* item, GtkAccelGroup* group, const std::optional<std::string>& accelerator,
-             const std::set<std::string>& shown_only) {
+             bool shown_only = false) {
     if (!accelerator) return;
     auto gtk = gtk_accelerator(*accelerator);
     if (!gtk) return;
     guint key = 0;
     GdkModifierType mods{};
     gtk_accelerator_parse(gtk->c_str(), &key, &mods);
-    if (shown_only.count(*accelerator)) {
+    if (shown_only) {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
         return;
     }
     gtk_widget_add_accelerator(item, "activate", group, key, mods, GTK_ACCEL_VISIBLE);
+}
+
+// Key presses the web view has and has not answered yet, as GDK gives them.
+struct PendingKeys {
+    struct Key {
+        guint32 time;
+        guint16 code;
+        guint state;
+        bool operator==(const Key&) const = default;
+    };
+    std::deque<Key> keys;
+};
+
+// The page has each key before the menu: a key the page takes (its own
+// handler, the page script's, the engine's editing) ends there, wherever the
+// focus is; the engine hands one it leaves back to the window as the same
+// event, which then meets the accelerators. So each key acts once.
+gboolean page_first(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+    auto* pending = static_cast<PendingKeys*>(data);
+    GtkWindow* window = GTK_WINDOW(widget);
+    GtkWidget* focus = gtk_window_get_focus(window);
+    if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return FALSE;
+    PendingKeys::Key key{event->time, event->hardware_keycode, event->state};
+    if (auto it = std::find(pending->keys.begin(), pending->keys.end(), key); it != pending->keys.end()) {
+        pending->keys.erase(it);
+        // Left by the page. The view passes on the next key it gets without
+        // a look, so it must get this one still, after the accelerators.
+        if (!gtk_window_activate_key(window, event)) return FALSE;
+        gtk_window_propagate_key_event(window, event);
+        return TRUE;
+    }
+    pending->keys.push_back(key);
+    // Bounded: a key the engine never answers (its process died) is dropped.
+    if (pending->keys.size() > 32) pending->keys.pop_front();
+    if (gtk_window_propagate_key_event(window, event)) return TRUE;
+    // Passed on unseen: handed to the view again, it would go round for ever.
+    std::erase(pending->keys, key);
+    gtk_window_activate_key(window, event);
+    return TRUE;
 }
 
 // The label as text, never a mnemonic or markup.
@@ -148,6 +197,10 @@ GtkWidget* App::build_menu_bar(Window& window) {
     GtkAccelGroup* group = gtk_accel_group_new();
     gtk_window_add_accel_group(window.gtk_window(), group);
     g_object_unref(group);
+    auto* pending = new PendingKeys;
+    g_object_set_data_full(G_OBJECT(window.gtk_window()), "vyre-pending-keys", pending,
+                           [](gpointer p) { delete static_cast<PendingKeys*>(p); });
+    g_signal_connect(window.gtk_window(), "key-press-event", G_CALLBACK(page_first), pending);
 
     GtkWidget* bar = gtk_menu_bar_new();
     for (const Submenu& sub : spec.model.submenus) {
@@ -161,7 +214,7 @@ GtkWidget* App::build_menu_bar(Window& window) {
             } else if (auto* custom = std::get_if<MenuItem>(&entry)) {
                 item = labelled_item(custom->label);
                 gtk_widget_set_sensitive(item, custom->enabled);
-                add_key(item, group, custom->accelerator, spec.shown_only);
+                add_key(item, group, custom->accelerator);
                 g_object_set_data_full(G_OBJECT(item), "vyre-id", g_strdup(custom->id.c_str()), g_free);
                 g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* i, gpointer self) {
                                      auto* app = static_cast<App*>(self);
@@ -172,7 +225,7 @@ GtkWidget* App::build_menu_bar(Window& window) {
                 item = gtk_check_menu_item_new_with_label(check->label.c_str());
                 gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), check->checked);
                 gtk_widget_set_sensitive(item, check->enabled);
-                add_key(item, group, check->accelerator, spec.shown_only);
+                add_key(item, group, check->accelerator);
                 g_object_set_data_full(G_OBJECT(item), "vyre-id", g_strdup(check->id.c_str()), g_free);
                 g_signal_connect(item, "toggled", G_CALLBACK(+[](GtkCheckMenuItem* i, gpointer self) {
                                      auto* app = static_cast<App*>(self);
@@ -185,7 +238,7 @@ GtkWidget* App::build_menu_bar(Window& window) {
                 const auto& standard = std::get<MenuStandardItem>(entry);
                 item = labelled_item(standard.label.value_or(standard_label(standard.kind)));
                 if (const char* key = standard_accelerator(standard.kind))
-                    add_key(item, group, std::string(key), {std::string(key)});
+                    add_key(item, group, std::string(key), engine_key(standard.kind));
                 if (standard.kind == MenuStandardItem::Kind::Services) gtk_widget_set_sensitive(item, FALSE);
                 g_object_set_data(G_OBJECT(item), "vyre-kind", GINT_TO_POINTER(static_cast<int>(standard.kind) + 1));
                 g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* i, gpointer data) {

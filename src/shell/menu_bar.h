@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,9 +15,6 @@ class Window;
 struct MenuBarSpec {
     MenuBar model;
     std::string app_name;  // for About
-    // Accelerators the menu shows but leaves to the page, which handles
-    // those keys itself: bound as well, a key would act twice.
-    std::set<std::string> shown_only;
     // An item of the application's own was chosen (a check item already
     // shows its new mark).
     std::function<void(const std::string& id)> on_item;

@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include "lib/app_menu.h"
 #include "lib/flags.h"
@@ -267,6 +269,153 @@ TEST_F(MenuKeys, ClearCacheAndRestartForgetsThePagesData) {
     // The new program is no child of ours: it ends with the session's X server.
     std::system(("pkill -f '" + test_program("site").string() + "'").c_str());
 }
+
+// Where the keyboard focus is when a menu key is typed.
+enum class Focus { MainFrame, Subframe, Popup };
+
+struct KeyPlace {
+    const char* config;  // "no_shortcuts": the page script takes no keys
+    Focus focus;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyPlace& p) {
+    const char* names[] = {"main frame", "subframe", "popup"};
+    return out << p.config << ", " << names[static_cast<int>(p.focus)];
+}
+
+// Each key the menu shows acts once, whoever gets it first: the page script,
+// or the menu when the focus is where no page script listens or the page's
+// own shortcuts are off. Full screen needs a window manager to happen.
+class MenuKeysAnywhere : public MenuKeys, public ::testing::WithParamInterface<KeyPlace> {
+protected:
+    // A frame, an input beside it and a button under it, and a popup with an
+    // input; the input of the place the test is about has the focus from each
+    // load on. Each document reports the keys it gets, so that a key is known
+    // to have landed where meant.
+    void SetUp() override {
+        MenuKeys::SetUp();
+        auto document = [&](const char* name, Focus place, const std::string& body) {
+            std::string focus = GetParam().focus == place
+                                    ? "<script>addEventListener('load', () => document.querySelector('input').focus());"
+                                      "</script>"
+                                    : "";
+            // Kept alive: a key may unload the page at once.
+            return "<!doctype html><html><head><title>" + std::string(name) + "</title>" + kReport +
+                   "<script>addEventListener('keydown', (e) => fetch('/report?name=key', {method: 'POST', "
+                   "keepalive: true, body: JSON.stringify({where: '" + name + "', key: e.key})}), true);</script>" +
+                   focus + "</head><body style=\"margin:0\">" + body + "</body></html>";
+        };
+        site.page("/", document("main", Focus::MainFrame, R"html(
+          <iframe src="/frame" style="display:block;width:400px;height:300px;border:0"></iframe>
+          <input style="position:absolute;left:450px;top:0;width:400px;height:300px">
+          <button style="display:block;width:200px;height:60px"
+                  onclick="open('/popup', '_blank', 'width=500,height=400')">open</button>
+          <script>)html" + zoom_reporter() + "</script>"));
+        site.page("/frame", document("frame", Focus::Subframe, "<input>"));
+        site.page("/popup", document("popup", Focus::Popup, "<input><script>" + zoom_reporter() + "</script>"));
+    }
+
+    // Every load and zoom of a window's page, with the zoom it keeps.
+    static std::string zoom_reporter() {
+        return R"(
+          addEventListener('load', () => report('load', {path: location.pathname}));
+          addEventListener('resize', () => setTimeout(() =>
+              report('zoom', {path: location.pathname, zoom: localStorage.getItem('htmlZoom')}), 150));)";
+    }
+
+    std::vector<json> reports_of(const std::string& name, const std::string& path) {
+        std::vector<json> out;
+        for (auto& r : reports(name))
+            if (r["path"] == path) out.push_back(r);
+        return out;
+    }
+
+    // Types `key` into the window; it must have landed in the place's document.
+    // A key that ends the program is not waited for.
+    void type_at(unsigned long window, const std::string& key, const std::string& dom_key) {
+        const char* where[] = {"main", "frame", "popup"};  // the documents' titles
+        const char* expected = where[static_cast<int>(GetParam().focus)];
+        size_t before = reports("key").size();
+        type(window, key);
+        if (key == "ctrl+q") return;
+        ASSERT_TRUE(wait_until(
+            [&] {
+                auto got = reports("key");
+                for (size_t i = before; i < got.size(); ++i)
+                    if (got[i]["where"] == expected && got[i]["key"] == dom_key) return true;
+                return false;
+            },
+            10s))
+            << key << " did not reach the " << expected << "; keys seen: " << json(reports("key")).dump();
+    }
+
+    bool full_screen(unsigned long window) {
+        for (const auto& w : x.app_windows(program->pid()))
+            if (w.id == window) return w.width == 1600 && w.height == 1000;
+        return false;
+    }
+
+    std::unique_ptr<Program> program;
+};
+
+TEST_P(MenuKeysAnywhere, ZoomReloadFullScreenAndQuitActOnce) {
+    Program window_manager("/usr/bin/openbox");
+    program = std::make_unique<Program>(test_program(GetParam().config));
+    Program& app = *program;
+    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+    unsigned long main = window_of(app);
+    ASSERT_NE(main, 0u);
+    unsigned long window = main;
+    std::string path = "/";
+    std::this_thread::sleep_for(300ms);  // the page's listeners are in place
+    if (GetParam().focus == Focus::Popup) {
+        x.click(main, 100, 355);             // the button, under the menu bar and the frame
+        ASSERT_TRUE(site.wait_for("/popup", 10s)) << "no popup";
+        ASSERT_TRUE(wait_until([&] { return !reports_of("load", "/popup").empty(); }, 10s));
+        wait_until(
+            [&] {
+                for (const auto& w : x.app_windows(app.pid()))
+                    if (w.title == "popup" && w.viewable) window = w.id;
+                return window != main;
+            },
+            10s);
+        ASSERT_NE(window, main) << "no popup window";
+        path = "/popup";
+    }
+    // What a key does twice shows well within this.
+    auto settle = [] { std::this_thread::sleep_for(800ms); };
+
+    ASSERT_NO_FATAL_FAILURE(type_at(window, "ctrl+equal", "="));
+    auto zoom = [&] {
+        auto seen = reports_of("zoom", path);
+        return seen.empty() ? json() : seen.back()["zoom"];
+    };
+    ASSERT_TRUE(wait_until([&] { return !zoom().is_null(); }, 10s)) << "Ctrl+= did not zoom";
+    settle();
+    EXPECT_EQ(zoom(), "110%");
+
+    size_t loads = site.count(path);
+    ASSERT_NO_FATAL_FAILURE(type_at(window, "ctrl+r", "r"));
+    ASSERT_TRUE(wait_until([&] { return site.count(path) > loads; }, 10s)) << "Ctrl+R did not reload";
+    ASSERT_TRUE(wait_until([&] { return reports_of("load", path).size() >= 2; }, 10s));
+    settle();
+    EXPECT_EQ(site.count(path), loads + 1) << "reloaded more than once";
+
+    ASSERT_NO_FATAL_FAILURE(type_at(window, "F11", "F11"));
+    EXPECT_TRUE(wait_until([&] { return full_screen(window); }, 10s)) << "F11 did not go full screen";
+    settle();
+    EXPECT_TRUE(full_screen(window)) << "F11 went full screen and back";
+
+    ASSERT_NO_FATAL_FAILURE(type_at(window, "ctrl+q", "q"));
+    EXPECT_EQ(app.wait_exit(10s), 0) << "Ctrl+Q did not quit";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MenuKeysAnywhere,
+                         ::testing::Values(KeyPlace{"site", Focus::MainFrame}, KeyPlace{"site", Focus::Subframe},
+                                           KeyPlace{"site", Focus::Popup},
+                                           KeyPlace{"no_shortcuts", Focus::MainFrame},
+                                           KeyPlace{"no_shortcuts", Focus::Subframe},
+                                           KeyPlace{"no_shortcuts", Focus::Popup}));
 
 }  // namespace
 }  // namespace vyre::test
