@@ -16,6 +16,7 @@
 #include "support/http_server.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/window_manager.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -359,7 +360,7 @@ protected:
 };
 
 TEST_P(MenuKeysAnywhere, ZoomReloadFullScreenAndQuitActOnce) {
-    Program window_manager("/usr/bin/openbox");
+    WindowManager window_manager(session);  // full screen needs one
     program = std::make_unique<Program>(test_program(GetParam().config));
     Program& app = *program;
     ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
