@@ -1,5 +1,8 @@
 #include "support/x11.h"
 
+// Before Xlib, whose macros clash with its names.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -78,15 +81,21 @@ void collect(Display* d, Window w, pid_t pid, std::vector<XWindowInfo>& out) {
     if (children) XFree(children);
 }
 
-// A window may go away between listing it and reading it (a program
-// ending); Xlib's default handler would end the test then.
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+// A window the program destroys while the tree is read is no failure: Xlib's
+// own handler would end the test process.
+int ignore_gone_window(Display*, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+    char text[256];
+    XGetErrorText(e->display, e->error_code, text, sizeof text);
+    ADD_FAILURE() << "X error: " << text;
+    return 0;
+}
 
 }  // namespace
 
 X11::X11() : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("cannot open the X display");
-    XSetErrorHandler(ignore_x_error);
+    XSetErrorHandler(ignore_gone_window);
 }
 
 X11::~X11() { XCloseDisplay(display_); }
@@ -102,6 +111,24 @@ std::optional<XWindowInfo> X11::only_app_window(pid_t pid) {
     auto list = app_windows(pid);
     if (list.size() != 1) return std::nullopt;
     return list.front();
+}
+
+bool X11::is_fullscreen(unsigned long window) {
+    Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    Atom fullscreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < items; ++i) found |= atoms[i] == fullscreen;
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 void X11::move_resize(unsigned long window, int x, int y, int width, int height) {

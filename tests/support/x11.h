@@ -32,6 +32,9 @@ public:
     std::vector<XWindowInfo> app_windows(pid_t pid);
     std::optional<XWindowInfo> only_app_window(pid_t pid);
 
+    // What the window manager says: _NET_WM_STATE holds the full-screen state.
+    bool is_fullscreen(unsigned long window);
+
     void move_resize(unsigned long window, int x, int y, int width, int height);
     // What a window manager's close button sends (WM_DELETE_WINDOW).
     void request_close(unsigned long window);
