@@ -145,6 +145,9 @@ private:
     WebKitWebContext* web_context();
     GtkWidget* build_menu_bar(Window& window);
     void forget(Window& window);
+    // Whether a page-opened popup stays, decided once from its features.
+    bool accept_popup(Window& popup);
+    void read_requested_features(Window& popup);
     void finish_exit();
     void start_successor();
 

@@ -57,7 +57,51 @@ void apply_background(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
     g_object_unref(css);
 }
 
+// The window features a page asked for, as the engine holds them.
+PopupFeatures features_of(WebKitWebView* view) {
+    PopupFeatures features;
+    GdkRectangle geometry = {};
+    webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
+    // An unrequested part is zero here.
+    if (geometry.width > 0) features.width = geometry.width;
+    if (geometry.height > 0) features.height = geometry.height;
+    if (geometry.x != 0 || geometry.y != 0) {
+        features.x = geometry.x;
+        features.y = geometry.y;
+    }
+    return features;
+}
+
+struct PopupRef {
+    App* app;
+    std::string label;
+};
+
 }  // namespace
+
+void App::read_requested_features(Window& popup) {
+    // The engine sets the requested parts as soon as 'create' has returned,
+    // and the whole new window's size only later, once its page asks for it:
+    // read them in between.
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        +[](gpointer data) -> gboolean {
+            auto* ref = static_cast<PopupRef*>(data);
+            if (Window* w = ref->app->window(ref->label); w && !w->requested_features_)
+                w->requested_features_ = features_of(w->web_view());
+            return G_SOURCE_REMOVE;
+        },
+        new PopupRef{this, popup.label()}, +[](gpointer data) { delete static_cast<PopupRef*>(data); });
+}
+
+bool App::accept_popup(Window& popup) {
+    if (!popup.on_ready_to_show_) return true;
+    if (popup.popup_accepted_) return *popup.popup_accepted_;
+    if (!popup.requested_features_) popup.requested_features_ = features_of(popup.web_view());
+    popup.popup_accepted_ = false;
+    popup.popup_accepted_ = popup.on_ready_to_show_(popup, *popup.requested_features_);
+    return *popup.popup_accepted_;
+}
 
 WebKitWebContext* App::web_context() {
     if (web_context_) return web_context_;
@@ -163,6 +207,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     gtk_window_get_size(gwin, &w->normal_.width, &w->normal_.height);
     w->on_title_changed_ = std::move(s.on_title_changed);
     w->on_new_window_ = std::move(s.on_new_window);
+    w->may_open_window_ = std::move(s.may_open_window);
     w->on_ready_to_show_ = std::move(s.on_ready_to_show);
     w->on_page_close_ = std::move(s.on_page_close);
     windows_.push_back(std::move(owned));
@@ -217,23 +262,37 @@ Result<Window*> App::create_window(WindowSettings s) {
                          WebKitURIRequest* request = webkit_navigation_action_get_request(action);
                          const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
                          Window* created = win->on_new_window_(*win, uri ? uri : "");
-                         return created ? GTK_WIDGET(created->web_view()) : nullptr;
+                         if (!created) return nullptr;
+                         win->app().read_requested_features(*created);
+                         return GTK_WIDGET(created->web_view());
                      }),
                      w);
-    g_signal_connect(view, "ready-to-show", G_CALLBACK(+[](WebKitWebView* v, gpointer data) {
+    // A link's or a form's new window is asked for before it exists; a
+    // popup's features are known once 'create' has returned, so the popup is
+    // decided on before its page may load, whichever comes first.
+    g_signal_connect(view, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) -> gboolean {
+                         auto* win = static_cast<Window*>(data);
+                         bool allowed = true;
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && win->may_open_window_) {
+                             WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+                                 WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+                             WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+                             const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+                             allowed = win->may_open_window_(*win, uri ? uri : "");
+                         } else {
+                             allowed = win->app().accept_popup(*win);
+                         }
+                         if (allowed) return FALSE;
+                         webkit_policy_decision_ignore(decision);
+                         return TRUE;
+                     }),
+                     w);
+    g_signal_connect(view, "ready-to-show", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
                          auto* win = static_cast<Window*>(data);
                          if (!win->on_ready_to_show_) return win->show();
-                         PopupFeatures features;
-                         GdkRectangle geometry = {};
-                         webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(v), &geometry);
-                         // The engine reports an unrequested part as zero.
-                         if (geometry.width > 0) features.width = geometry.width;
-                         if (geometry.height > 0) features.height = geometry.height;
-                         if (geometry.x != 0 || geometry.y != 0) {
-                             features.x = geometry.x;
-                             features.y = geometry.y;
-                         }
-                         win->on_ready_to_show_(*win, features);
+                         win->app().accept_popup(*win);
                      }),
                      w);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {

@@ -82,8 +82,12 @@ struct WindowSettings {
     // the opener's web process, and the engine loads its address itself.
     std::optional<std::string> related_to;
     NewWindowFn on_new_window;
-    // The engine has the page's window features and wants the window shown.
-    std::function<void(Window&, const PopupFeatures&)> on_ready_to_show;
+    // A link or a form with a target asks for a new window: false opens
+    // nothing and loads nothing.
+    std::function<bool(Window& opener, const std::string& url)> may_open_window;
+    // A popup: the engine has the page's window features. Called once,
+    // before the popup's page loads; false refuses it, and it loads nothing.
+    std::function<bool(Window&, const PopupFeatures&)> on_ready_to_show;
     // The page called window.close().
     std::function<void(Window&)> on_page_close;
 };
@@ -164,7 +168,10 @@ private:
     bool always_on_top_ = false;  // owned by the window's menu bar
     bool was_shown_ = false;
     GtkWidget* bars_ = nullptr;  // above the web view; none without a menu
-    std::function<void(Window&, const PopupFeatures&)> on_ready_to_show_;
+    std::function<bool(Window&, const std::string&)> may_open_window_;
+    std::function<bool(Window&, const PopupFeatures&)> on_ready_to_show_;
+    std::optional<PopupFeatures> requested_features_;
+    std::optional<bool> popup_accepted_;
     std::function<void(Window&)> on_page_close_;
 };
 

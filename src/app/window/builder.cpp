@@ -110,10 +110,14 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     settings.on_new_window = [](shell::Window& opener, const std::string& url) {
         return handle_new_window_request(opener.app(), opener.label(), url);
     };
+    // A link or a form asks with no window features.
+    settings.may_open_window = [new_window = w.new_window](shell::Window&, const std::string& url) {
+        return popup_allowed(new_window, url, {});
+    };
     if (request.opener) {
         settings.on_ready_to_show = [opener = *request.opener, url = request.requested_url](
                                         shell::Window& popup, const shell::PopupFeatures& features) {
-            show_requested_popup(popup, opener, url, features);
+            return show_requested_popup(popup, opener, url, features);
         };
         settings.on_page_close = close_popup_from_page;
     }

@@ -58,14 +58,14 @@ shell::Window* handle_new_window_request(shell::App& app, const std::string& ope
     return popup;
 }
 
-void show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,
+bool show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,
                           const shell::PopupFeatures& features) {
     shell::App& app = popup.app();
     auto state = app.state<MultiWindowState>();
     const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
     if (!first || !popup_allowed(first->new_window, url, features)) {
         popup.destroy();
-        return;
+        return false;
     }
     // The page asks for its own size; the window adds its bars.
     shell::Geometry g = popup.current_geometry();
@@ -95,6 +95,7 @@ void show_requested_popup(shell::Window& popup, const std::string& opener, const
     }
     popup.show();
     popup.focus();
+    return true;
 }
 
 void close_popup_from_page(shell::Window& popup) {

@@ -32,8 +32,8 @@ std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, 
 shell::Window* handle_new_window_request(shell::App& app, const std::string& opener, const std::string& url);
 
 // Shows a popup once the engine has its features, or drops it when the
-// request is refused.
-void show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,
+// request is refused (false).
+bool show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,
                           const shell::PopupFeatures& features);
 
 // The page of a popup called window.close(): hidden now, closed a second later.
