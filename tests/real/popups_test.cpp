@@ -119,5 +119,37 @@ TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
     EXPECT_TRUE(wait_until([&] { return shown(app).size() == 2; }, 10s));
 }
 
+TEST_F(Popups, AFullScreenAppOpensItsPopupsFullScreen) {
+    session.start_window_manager();
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+      document.addEventListener('click', () => window.open('/popup', 'helper', 'width=420,height=300'));
+    </script></body></html>)");
+    site.page("/popup", std::string("<!doctype html><html><head><title>Popup</title>") + kReport +
+                            "</head><body><script>report('popup', {});</script></body></html>");
+
+    Program app(test_program("fullscreen"));
+    std::optional<XWindowInfo> main;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            main = x.only_app_window(app.pid());
+            return main && main->viewable && x.is_fullscreen(main->id);
+        },
+        20s))
+        << "the main window never went full screen\n"
+        << app.standard_error();
+    x.click(main->id, 450, 300);
+    ASSERT_TRUE(report("popup")) << app.standard_error();
+    std::optional<XWindowInfo> popup;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (const auto& w : shown(app))
+                if (w.id != main->id) popup = w;
+            return popup.has_value();
+        },
+        10s));
+    EXPECT_TRUE(wait_until([&] { return x.is_fullscreen(popup->id); }, 10s)) << "the popup is a normal window";
+    EXPECT_TRUE(x.is_fullscreen(main->id));
+}
+
 }  // namespace
 }  // namespace vyre::test

@@ -2,6 +2,7 @@
 
 #include "app/window/builder.h"
 #include "app/window/placement.h"
+#include "app/window/visibility.h"
 #include "lib/app_state.h"
 #include "shell/log.h"
 #include "shell/main_thread.h"
@@ -94,6 +95,8 @@ bool show_requested_popup(shell::Window& popup, const std::string& opener, const
             popup.move(at->first, at->second);
     }
     popup.show();
+    // A new label: a full-screen app takes its popups to full screen too.
+    apply_initial_fullscreen(popup);
     popup.focus();
     return true;
 }
