@@ -91,6 +91,54 @@ TEST_F(Links, ExternalLinkInACrossOriginFrameReachesTheBrowser) {
     EXPECT_EQ(browser_got(), std::vector<std::string>{"https://elsewhere.example/from-frame"});
 }
 
+// A window.open that names a frame of the page, or a window the page opened,
+// loads there; the page itself stays.
+TEST_F(Links, WindowOpenNamingAFrameOrWindowLoadsThere) {
+    struct Row {
+        const char* name;
+        std::string url;
+        HttpServer* server;
+        const char* path;
+    };
+    const Row rows[] = {
+        {"sideFrame", "/side-next", &site, "/side-next"},
+        {"farFrame", "http://127.0.0.2:47802/far-next", &foreign, "/far-next"},
+        {"helper", "/helper-next", &site, "/helper-next"},
+    };
+    std::string opens;
+    for (const Row& r : rows) opens += "window.open('" + r.url + "', '" + r.name + "');";
+    site.page("/", page(R"(<iframe name="sideFrame" src="/side"></iframe>
+      <iframe name="farFrame" src="http://127.0.0.2:47802/far"></iframe>
+      <script>
+        document.addEventListener('click', () => {
+          window.open('about:blank', 'helper');
+          )" + opens + R"(
+        });
+      </script>)"));
+    const char* loaded = "<script>report(location.pathname.slice(1), {top: window.top === window, opener: !!window.opener});"
+                         "</script>";
+    for (const char* path : {"/side", "/side-next", "/helper-next"}) site.page(path, page(loaded));
+    for (const char* path : {"/far", "/far-next"}) foreign.page(path, page(loaded));
+
+    Program app(test_program("single_window"));
+    ASSERT_TRUE(report(site, "side")) << app.standard_error();
+    ASSERT_TRUE(report(foreign, "far")) << app.standard_error();
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 600, 400));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto got = report(*r.server, std::string(r.path).substr(1), 1, 10s);
+        ASSERT_TRUE(got) << "nothing loaded " << r.url << "\n" << app.standard_error();
+        // A frame is no top window; the window opened by name is one, with its opener.
+        const bool window = std::string(r.name) == "helper";
+        EXPECT_EQ((*got)["top"], window);
+        if (window) {
+            EXPECT_EQ((*got)["opener"], true);
+        }
+    }
+    EXPECT_EQ(site.count("/"), 1u) << "the page was replaced";
+    EXPECT_TRUE(browser_got().empty());
+}
+
 TEST_F(Links, ArchiveLinkIsDownloaded) {
     fs::create_directories(session.home() / "config");
     std::ofstream(session.home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
