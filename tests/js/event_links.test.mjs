@@ -454,3 +454,18 @@ test('a refused system-browser open is logged and leaves the page where it is', 
   assert.deepEqual(special.invocations, []);
   assert.match(special.logText(), /\[Vyre\] Cannot open special URL with shell: data:text\/plain,hi/);
 });
+
+test('window.open naming a window the page opened loads there; other names keep the routing', async () => {
+  const page = openPage();
+  page.window.sideFrame = { note: 'a global of the page, no frame' };
+  page.window.open('about:blank', 'helper');
+  page.window.open('/docs', 'helper');
+  page.window.open('/plain', 'sideFrame');
+  assert.equal(await outcome(page),
+    'navigate https://app.example/plain + engine about:blank helper + engine /docs helper');
+  for (const o of page.opened) o.window.closed = true;
+  page.opened.length = 0;
+  page.navigations.length = 0;
+  page.window.open('/later', 'helper');
+  assert.equal(await outcome(page), 'navigate https://app.example/later', 'a closed window is no target');
+});
