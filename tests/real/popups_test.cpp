@@ -6,6 +6,7 @@
 #include "support/http_server.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/window_manager.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -120,7 +121,7 @@ TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
 }
 
 TEST_F(Popups, AFullScreenAppOpensItsPopupsFullScreen) {
-    session.start_window_manager();
+    WindowManager window_manager(session);  // full screen needs one
     site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
       document.addEventListener('click', () => window.open('/popup', 'helper', 'width=420,height=300'));
     </script></body></html>)");
