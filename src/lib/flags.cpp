@@ -1,5 +1,6 @@
 #include "lib/flags.h"
 
+#include "app/window/window_labels.h"
 #include "shell/plugins.h"
 
 namespace vyre {
@@ -25,6 +26,6 @@ std::uint32_t window_state_flags(const config::WindowConfig& first) {
     return kSize | kPosition | kMaximized | kDecorations;
 }
 
-bool window_state_filter(std::string_view label) { return !label.starts_with("vyre-popup-"); }
+bool window_state_filter(std::string_view label) { return !window::is_popup_label(label); }
 
 }  // namespace vyre

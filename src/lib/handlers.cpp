@@ -4,6 +4,7 @@
 #include "app/recovery/crash_reload.h"
 #include "app/window/page_address.h"
 #include "app/window/visibility.h"
+#include "app/window/window_labels.h"
 #include "lib/app_menu.h"
 #include "lib/windows.h"
 #include "shell/main_thread.h"
@@ -20,7 +21,7 @@ void Handlers::web_process_terminated(Window& window) const {
 
 void Handlers::show_main_window_once(App& app) const {
     if (startup->initial_show_claimed.exchange(true)) return;
-    Window* main = app.window(kMainWindowLabel);
+    Window* main = app.window(window::kMainWindowLabel);
     if (!main) return;
     if (flags.popover_mode) prepare_popover_show(app);
     main->show();
@@ -35,10 +36,10 @@ void Handlers::schedule_deferred_first_show(App& app) const {
 void Handlers::page_load(Window& window, shell::PageLoad kind, const std::string& url) const {
     if (kind != shell::PageLoad::Finished) return;
     if (url.starts_with("about:")) return;
-    if (window.label() == kMainWindowLabel) {
+    if (window.label() == window::kMainWindowLabel) {
         if (startup->starts_hidden) return;
         show_main_window_once(window.app());
-    } else if (window.label().starts_with("vyre-")) {
+    } else if (window::is_further_window_label(window.label())) {
         window::show_and_focus_window(window);
     }
 }
@@ -48,7 +49,7 @@ void Handlers::second_instance(App& app) const {
         open_new_window(app);
         return;
     }
-    Window* main = app.window(kMainWindowLabel);
+    Window* main = app.window(window::kMainWindowLabel);
     if (!main) return;
     startup->initial_show_claimed.store(true, std::memory_order_release);
     if (flags.popover_mode && !window::is_main_window_visible(app)) prepare_popover_show(app);
@@ -60,7 +61,7 @@ void Handlers::second_instance(App& app) const {
 
 void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
     using Kind = shell::WindowEvent::Kind;
-    bool is_main = window.label() == kMainWindowLabel;
+    bool is_main = window.label() == window::kMainWindowLabel;
     if (event.kind == Kind::Focused) {
         sync_menu_marks(window);
         if (is_main) notify::sync_badge_on_focus(window.app());
@@ -82,7 +83,7 @@ void Handlers::run_event(App& app, shell::RunEvent event) const {
             break;
         case shell::RunEvent::Reopen:
             if (window::any_window_visible(app)) break;
-            if (Window* main = app.window(kMainWindowLabel)) {
+            if (Window* main = app.window(window::kMainWindowLabel)) {
                 startup->initial_show_claimed.store(true);
                 if (flags.popover_mode) prepare_popover_show(app);
                 main->show();

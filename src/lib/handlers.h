@@ -1,13 +1,27 @@
 // What the application does on its window, page and run events.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <optional>
 
-#include "lib/app_state.h"
 #include "lib/flags.h"
 #include "shell/app.h"
 
 namespace vyre {
+
+// Shared between the handlers from start-up on.
+struct Startup {
+    // Whoever sets it first owns the first showing of the main window.
+    std::atomic<bool> initial_show_claimed{false};
+    // The main window waits for the tray to show it: asked for, and a tray
+    // was built to do so. Set by setup.
+    std::atomic<bool> starts_hidden{false};
+    std::mutex blur_mutex;
+    std::optional<std::chrono::steady_clock::time_point> last_blur_hide;
+};
 
 struct Handlers {
     StartupFlags flags;

@@ -1,6 +1,7 @@
 #include "lib/menu_actions.h"
 
-#include "lib/app_state.h"
+#include "app/window/app_state.h"
+#include "app/window/window_labels.h"
 
 namespace vyre {
 
@@ -9,7 +10,7 @@ std::optional<std::string> menu_target_window(const MenuHost& host) {
     for (const auto& label : labels)
         if (host.is_focused(label)) return label;
     for (const auto& label : labels)
-        if (label == kMainWindowLabel) return label;
+        if (label == window::kMainWindowLabel) return label;
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/notification/page_signals.h"
 #include "app/window/builder.h"
+#include "app/window/page_address.h"
+#include "app/window/window_labels.h"
 #include "shell/log.h"
 #include "util/window_downloads.h"
 
@@ -16,11 +18,14 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
 
     if (config::runs_as_accessory(in.config)) app.set_accessory(true);
 
-    app.manage(std::make_shared<LastDownloadPath>());
+    app.manage(std::make_shared<download::LastDownloadPath>());
     auto state = std::make_shared<MultiWindowState>();
     state->shell_config = in.shell_config;
     state->config = in.config;
     app.manage(state);
+    app.manage(std::make_shared<download::WindowDownloadSetup>(download::WindowDownloadSetup{
+        in.config.download_dir, in.config.proxy_url, window::kMainWindowLabel,
+        [](shell::App& a, const std::string& label) { return window::page_url(a, label); }}));
     app.manage(std::make_shared<notify::PageSignals>());
     // Every window's web view saves what the engine downloads the same way.
     app.set_download_hook(download::engine_download_hook(app));
@@ -31,7 +36,7 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     if (steps.install_app_menu)
         if (auto menu = steps.install_app_menu(app, flags); !menu) return menu;
 
-    auto main = window::build_configured_window(app, in.config, *state, kMainWindowLabel);
+    auto main = window::build_configured_window(app, in.config, *state, window::kMainWindowLabel);
     if (!main) return fail(main.error());
 
     bool tray_built = false;

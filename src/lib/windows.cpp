@@ -2,6 +2,7 @@
 
 #include "app/window/builder.h"
 #include "app/window/visibility.h"
+#include "app/window/window_labels.h"
 #include "shell/main_thread.h"
 
 namespace vyre {
@@ -12,7 +13,7 @@ void open_new_window(shell::App& app) {
     auto state = app.state<MultiWindowState>();
     if (!state) return;
     std::uint32_t n = state->window_counter.fetch_add(1) + 1;
-    std::string label = "vyre-" + std::to_string(n);
+    std::string label = window::app_window_label(n);
     if (!window::build_configured_window(app, state->config, *state, label)) return;
     shell::run_after(3s, [&app, label] {
         if (shell::Window* w = app.window(label)) window::show_and_focus_window(*w);

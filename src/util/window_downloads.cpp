@@ -6,8 +6,6 @@
 #include <map>
 #include <mutex>
 
-#include "app/window/page_address.h"
-#include "lib/app_state.h"
 #include "shell/cookies.h"
 #include "shell/log.h"
 #include "shell/main_thread.h"
@@ -37,7 +35,10 @@ public:
     WindowPage(shell::App& app, std::string label)
         : app_(app), label_(std::move(label)), last_(app.state<LastDownloadPath>()) {}
 
-    std::optional<Url> current_address() override { return window::page_url(app_, label_); }
+    std::optional<Url> current_address() override {
+        auto setup = app_.state<WindowDownloadSetup>();
+        return setup && setup->page_address ? setup->page_address(app_, label_) : std::nullopt;
+    }
 
     std::optional<std::string> cookie_header(const Url& url) override {
         using Cookies = std::optional<std::vector<shell::Cookie>>;
@@ -76,9 +77,9 @@ private:
 };
 
 std::optional<std::string> configured_download_dir(shell::App& app) {
-    auto state = app.state<MultiWindowState>();
-    if (!state) return std::nullopt;
-    return state->config.download_dir;
+    auto setup = app.state<WindowDownloadSetup>();
+    if (!setup) return std::nullopt;
+    return setup->download_dir;
 }
 
 // The name the engine's download gets before the free-name rule.
@@ -108,7 +109,7 @@ void start_download_command(shell::App& app, const std::string& label, DownloadF
                             const shell::Reply& reply) {
     DownloadSettings settings;
     settings.download_dir = configured_download_dir(app);
-    if (auto state = app.state<MultiWindowState>()) settings.proxy_url = state->config.proxy_url;
+    if (auto setup = app.state<WindowDownloadSetup>()) settings.proxy_url = setup->proxy_url;
     start_download(std::move(params), std::move(settings), std::make_shared<WindowPage>(app, label),
                    [reply](Result<void> done) { done ? reply.resolve() : reply.reject(done.error()); });
 }
@@ -154,7 +155,9 @@ shell::DownloadHook engine_download_hook(shell::App& app) {
                 downloads->pending.erase(it);
             }
         }
-        std::string label = app.window(event.label) ? event.label : std::string(kMainWindowLabel);
+        std::string label = event.label;
+        if (!app.window(label))
+            if (auto setup = app.state<WindowDownloadSetup>()) label = setup->main_label;
         bool has_window = app.window(label) != nullptr;
         WindowPage page(app, label);
         auto toast = [&](DownloadMessage m) {

@@ -2,6 +2,10 @@
 // and the engine's own downloads put in the same folder under free names.
 #pragma once
 
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "shell/app.h"
@@ -10,7 +14,23 @@
 
 namespace vyre::download {
 
-// Runs the download on a worker and answers `reply` when it ends.
+// Managed state: what the downloads of windows take from the configuration
+// and the windows above them, made once at start.
+struct WindowDownloadSetup {
+    std::optional<std::string> download_dir;  // the configured folder setting
+    std::optional<std::string> proxy_url;
+    std::string main_label;  // told of engine downloads whose window has gone
+    // A window's current address from any thread, by label.
+    std::function<std::optional<Url>(shell::App&, const std::string& label)> page_address;
+};
+
+// Managed state: the last finished download, for reveal_download.
+struct LastDownloadPath {
+    std::mutex mutex;
+    std::optional<std::filesystem::path> path;
+};
+
+// Runs the download on a thread of its own and answers `reply` when it ends.
 void start_download_command(shell::App& app, const std::string& label, DownloadFileParams params,
                             const shell::Reply& reply);
 

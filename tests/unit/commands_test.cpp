@@ -167,7 +167,7 @@ TEST(CommandRules, NavigateActions) {
     }
 }
 
-TEST(CommandRules, HomeAddressAndWindowKinds) {
+TEST(CommandRules, HomeAddress) {
     config::WindowConfig w;
     w.url = "https://example.com/app";
     w.url_type = "web";
@@ -177,9 +177,6 @@ TEST(CommandRules, HomeAddressAndWindowKinds) {
     EXPECT_EQ(navigation::home_address(w)->text(), "vyre://localhost/docs/index.html");
     w.url_type = "remote";
     EXPECT_FALSE(navigation::home_address(w));
-    EXPECT_TRUE(navigation::is_regular_window_label("vyre"));
-    EXPECT_TRUE(navigation::is_regular_window_label("vyre-3"));
-    EXPECT_FALSE(navigation::is_regular_window_label("vyre-popup-3"));
 }
 
 TEST(CommandRules, QuitSavesVisibilityAndFullScreenOnlyWhenConfigured) {

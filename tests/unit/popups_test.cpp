@@ -61,10 +61,5 @@ TEST(Popups, PlacementKeepsAPlaceThePageAskedForInsideAWorkAreaElseCentresItOnIt
         EXPECT_EQ(popup_position(c.popup, c.placed_by_page, opener, areas, c.reference), c.expected) << c.name;
 }
 
-TEST(Popups, AppWindowLabels) {
-    for (const char* label : {"vyre", "vyre-1", "vyre-23"}) EXPECT_TRUE(is_app_window_label(label)) << label;
-    for (const char* label : {"vyre-popup-2", "other", "", "vyrex"}) EXPECT_FALSE(is_app_window_label(label)) << label;
-}
-
 }  // namespace
 }  // namespace vyre::window

@@ -6,7 +6,7 @@
 
 #include "app/navigation/navigation.h"
 #include "app/notification/page_signals.h"
-#include "lib/app_state.h"
+#include "app/window/app_state.h"
 #include "shell/ipc_args.h"
 #include "shell/plugins.h"
 #include "util/window_downloads.h"
@@ -79,7 +79,7 @@ void quit_app(Window& window, const Invocation&, const Reply& reply) {
 }
 
 void reveal_download(Window& window, const Invocation&, const Reply& reply) {
-    auto last = window.app().state<LastDownloadPath>();
+    auto last = window.app().state<download::LastDownloadPath>();
     std::optional<std::filesystem::path> path;
     if (last) {
         std::lock_guard lock(last->mutex);

@@ -2,14 +2,14 @@
 
 #include "app/navigation/entered_address.h"
 
+#include "app/window/app_state.h"
 #include "app/window/builder.h"
-#include "lib/app_state.h"
+#include "app/window/window_labels.h"
 #include "shell/capability.h"
 #include "shell/log.h"
 
 namespace vyre::navigation {
 
-bool is_regular_window_label(std::string_view label) { return !label.starts_with("vyre-popup-"); }
 
 std::optional<Url> home_address(const config::WindowConfig& first) {
     if (first.url_type == "web") return Url::parse(first.url);
@@ -28,7 +28,7 @@ void step_webview_history(shell::Window& window, bool back) {
 }
 
 void navigate_home(shell::Window& window) {
-    if (!is_regular_window_label(window.label())) return;
+    if (window::is_popup_label(window.label())) return;  // a popup has no home
     auto state = window.app().state<MultiWindowState>();
     const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
     std::optional<Url> home = first ? home_address(*first) : std::nullopt;

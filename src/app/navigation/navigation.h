@@ -10,9 +10,6 @@
 
 namespace vyre::navigation {
 
-// Popups are not regular windows: they have no home.
-bool is_regular_window_label(std::string_view label);
-
 // The configured start address as a window's home; none for a bad configuration.
 std::optional<Url> home_address(const config::WindowConfig& first);
 

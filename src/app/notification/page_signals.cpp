@@ -1,7 +1,7 @@
 #include "app/notification/page_signals.h"
 
 #include "app/notification/theme_mode.h"
-#include "lib/app_state.h"
+#include "app/window/app_state.h"
 #include "shell/launcher_badge.h"
 #include "shell/plugins.h"
 #include "shell/theme.h"

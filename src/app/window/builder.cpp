@@ -4,6 +4,7 @@
 #include "app/window/popups.h"
 #include "app/window/state_files.h"
 #include "app/window/visibility.h"
+#include "app/window/window_labels.h"
 #include "app/window/window_settings.h"
 #include "shell/files.h"
 #include "shell/log.h"

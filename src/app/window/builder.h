@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "app/window/app_state.h"
 #include "app/window/window_request.h"
-#include "lib/app_state.h"
 #include "shell/app.h"
 
 namespace vyre::window {

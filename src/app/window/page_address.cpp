@@ -1,8 +1,9 @@
 #include "app/window/page_address.h"
 
+#include "app/window/app_state.h"
 #include "app/window/internal_address.h"
 #include "app/window/state_files.h"
-#include "lib/app_state.h"
+#include "app/window/window_labels.h"
 #include "shell/files.h"
 #include "shell/log.h"
 #include "shell/main_thread.h"

@@ -1,9 +1,10 @@
 #include "app/window/popups.h"
 
+#include "app/window/app_state.h"
 #include "app/window/builder.h"
 #include "app/window/placement.h"
 #include "app/window/visibility.h"
-#include "lib/app_state.h"
+#include "app/window/window_labels.h"
 #include "shell/log.h"
 #include "shell/main_thread.h"
 #include "shell/monitors.h"
@@ -12,10 +13,6 @@
 namespace vyre::window {
 
 using namespace std::chrono_literals;
-
-bool is_app_window_label(std::string_view label) {
-    return label == kMainWindowLabel || (label.starts_with("vyre-") && !label.starts_with(kPopupLabelPrefix));
-}
 
 bool popup_allowed(bool new_window, std::string_view url, const shell::PopupFeatures& features) {
     if (new_window) return true;
@@ -45,7 +42,7 @@ shell::Window* handle_new_window_request(shell::App& app, const std::string& ope
     if (!state) return nullptr;
     std::uint32_t n = state->window_counter.fetch_add(1) + 1;
     WindowRequest request;
-    request.label = std::string(kPopupLabelPrefix) + std::to_string(n);
+    request.label = popup_label(n);
     request.features = NewWindowFeatures{};
     request.opener = opener;
     request.requested_url = url;

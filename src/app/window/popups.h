@@ -1,4 +1,4 @@
-// Windows that pages open (popups) and further app windows' labels.
+// Windows that pages open (popups).
 #pragma once
 
 #include <optional>
@@ -10,11 +10,6 @@
 #include "shell/app.h"
 
 namespace vyre::window {
-
-inline constexpr std::string_view kPopupLabelPrefix = "vyre-popup-";
-
-// "vyre" and "vyre-N"; not popups.
-bool is_app_window_label(std::string_view label);
 
 // Whether a page's request becomes a popup: always with `new_window`, else
 // only a sized one or a blank page the opener fills itself.

@@ -4,7 +4,8 @@
 #include <set>
 #include <string>
 
-#include "lib/app_state.h"
+#include "app/window/app_state.h"
+#include "app/window/window_labels.h"
 
 namespace vyre::window {
 namespace {

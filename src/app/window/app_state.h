@@ -1,0 +1,20 @@
+// The state that start-up makes once and the windows' commands read.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "app/config/config.h"
+#include "shell/context.h"
+
+namespace vyre {
+
+// Managed state: the two configurations and the counter that numbers
+// further windows and popups.
+struct MultiWindowState {
+    shell::ShellConfig shell_config;
+    config::VyreConfig config;
+    std::atomic<std::uint32_t> window_counter{0};
+};
+
+}  // namespace vyre

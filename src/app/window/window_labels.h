@@ -1,0 +1,21 @@
+// How windows are named: the main window, further app windows and popups.
+// Every rule about a label lives here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vyre::window {
+
+inline constexpr const char* kMainWindowLabel = "vyre";
+
+// "vyre-N", a window the user asked for; "vyre-popup-N", one a page opened.
+std::string app_window_label(std::uint32_t n);
+std::string popup_label(std::uint32_t n);
+
+bool is_popup_label(std::string_view label);
+// Any window of ours but the main one: further app windows and popups.
+bool is_further_window_label(std::string_view label);
+
+}  // namespace vyre::window
