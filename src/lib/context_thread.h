@@ -1,8 +1,8 @@
 // Builds the shell's context on a thread of its own with an 8 MiB stack.
 #pragma once
 
+#include "base/result.h"
 #include "shell/context.h"
-#include "shell/result.h"
 
 namespace vyre {
 

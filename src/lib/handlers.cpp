@@ -49,6 +49,10 @@ void Handlers::second_instance(App& app) const {
         open_new_window(app);
         return;
     }
+    bring_back_main_window(app);
+}
+
+void Handlers::bring_back_main_window(App& app) const {
     Window* main = app.window(window::kMainWindowLabel);
     if (!main) return;
     startup->initial_show_claimed.store(true, std::memory_order_release);
@@ -82,14 +86,7 @@ void Handlers::run_event(App& app, shell::RunEvent event) const {
             if (flags.restore_flag) window::save_last_url(app);
             break;
         case shell::RunEvent::Reopen:
-            if (window::any_window_visible(app)) break;
-            if (Window* main = app.window(window::kMainWindowLabel)) {
-                startup->initial_show_claimed.store(true);
-                if (flags.popover_mode) prepare_popover_show(app);
-                main->show();
-                window::apply_initial_fullscreen(*main);
-                main->focus();
-            }
+            if (!window::any_window_visible(app)) bring_back_main_window(app);
             break;
     }
 }

@@ -35,6 +35,9 @@ struct Handlers {
 
     // The first showing of the main window, once, by whoever comes first.
     void show_main_window_once(shell::App& app) const;
+    // The main window shown and focused at the user's asking: a second
+    // launch, or the desktop's reopen.
+    void bring_back_main_window(shell::App& app) const;
     // Started by setup unless the window starts hidden.
     void schedule_deferred_first_show(shell::App& app) const;
 };

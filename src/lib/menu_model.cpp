@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace vyre {
 namespace {

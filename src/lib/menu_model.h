@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/ui_language.h"
+#include "base/languages.h"
 #include "shell/menu.h"
 
 namespace vyre {

@@ -6,6 +6,7 @@
 #include "app/invoke/dispatch.h"
 #include "app/notification/page_signals.h"
 #include "app/window/builder.h"
+#include "base/log.h"
 #include "lib/app_menu.h"
 #include "lib/capabilities.h"
 #include "lib/context_thread.h"
@@ -13,7 +14,6 @@
 #include "lib/flags.h"
 #include "lib/handlers.h"
 #include "lib/setup.h"
-#include "shell/log.h"
 #include "shell/plugins.h"
 
 namespace vyre {

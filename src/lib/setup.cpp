@@ -4,7 +4,7 @@
 #include "app/window/builder.h"
 #include "app/window/page_address.h"
 #include "app/window/window_labels.h"
-#include "shell/log.h"
+#include "base/log.h"
 #include "util/window_downloads.h"
 
 namespace vyre {

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <cstring>
 
-#include "shell/files.h"
-#include "shell/log.h"
+#include "base/log.h"
 #include "shell/builtin_commands.h"
+#include "shell/files.h"
 #include "shell/plugins.h"
 
 namespace vyre::shell {

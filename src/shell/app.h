@@ -14,12 +14,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/result.h"
 #include "shell/capability.h"
 #include "shell/context.h"
 #include "shell/downloads.h"
 #include "shell/ipc.h"
 #include "shell/menu_bar.h"
-#include "shell/result.h"
 #include "shell/web_process.h"
 #include "shell/window.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/url.h"
 #include "shell/json_reader.h"
-#include "shell/url.h"
 
 namespace vyre::shell {
 

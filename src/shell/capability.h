@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "shell/origin_pattern.h"
-#include "shell/result.h"
 
 namespace vyre::shell {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "base/result.h"
 #include "shell/capability.h"
-#include "shell/result.h"
 
 namespace vyre::shell {
 

@@ -1,11 +1,11 @@
 // Turns WindowSettings into a GTK window with its web view.
 #include <glib/gstdio.h>
 
+#include "base/log.h"
 #include "shell/app.h"
 #include "shell/files.h"
 #include "shell/frame_downloads.h"
 #include "shell/ipc_bridge.h"
-#include "shell/log.h"
 #include "shell/theme.h"
 
 namespace vyre::shell {

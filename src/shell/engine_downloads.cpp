@@ -1,7 +1,7 @@
 // Hands the engine's own downloads to the application's download hook.
 #include "shell/app.h"
 
-#include "shell/log.h"
+#include "base/log.h"
 
 namespace vyre::shell {
 namespace {

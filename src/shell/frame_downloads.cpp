@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/log.h"
-#include "shell/url.h"
+#include "base/log.h"
+#include "base/url.h"
 
 namespace vyre::shell {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "shell/ipc.h"
-#include "shell/result.h"
 
 namespace vyre::shell {
 

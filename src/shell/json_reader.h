@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace vyre::json {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/log.h"
+#include "base/log.h"
 
 namespace vyre::shell {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "shell/log.h"
+#include "base/log.h"
 
 namespace vyre::shell {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <deque>
 
+#include "base/text.h"
 #include "shell/app.h"
-#include "shell/text.h"
 
 namespace vyre::shell {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+#include "base/url.h"
 #include "shell/plugins.h"
-#include "shell/text.h"
-#include "shell/url.h"
 
 namespace vyre::shell {
 

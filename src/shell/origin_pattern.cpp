@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace vyre::shell {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/url.h"
+#include "base/url.h"
 
 namespace vyre::shell {
 

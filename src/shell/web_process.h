@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace vyre::shell {
 

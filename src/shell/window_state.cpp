@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include "base/log.h"
 #include "shell/files.h"
-#include "shell/log.h"
 #include "shell/monitors.h"
 #include "shell/plugins.h"
 

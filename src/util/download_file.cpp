@@ -8,7 +8,7 @@
 #include <tuple>
 #include <utility>
 
-#include "shell/log.h"
+#include "base/log.h"
 #include "shell/main_thread.h"
 #include "util/download_messages.h"
 #include "util/download_names.h"

@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/result.h"
-#include "shell/url.h"
+#include "base/result.h"
+#include "base/url.h"
 #include "util/http_client.h"
 
 namespace vyre::download {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/url.h"
+#include "base/url.h"
 
 namespace vyre::download {
 

@@ -1,24 +1,11 @@
 #include "util/download_messages.h"
 
-#include <glib.h>
-
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
+
+#include "base/languages.h"
 
 namespace vyre::download {
 namespace {
-
-bool chinese_text(std::string_view s) {
-    return s.starts_with("zh") || s.find("CN") != std::string_view::npos || s.find("TW") != std::string_view::npos ||
-           s.find("HK") != std::string_view::npos;
-}
-
-std::optional<std::string> process_env(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || !g_utf8_validate(value, -1, nullptr)) return std::nullopt;
-    return std::string(value);
-}
 
 std::string js_string(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -29,15 +16,6 @@ std::string call_toast(const std::string& arguments) {
 }
 
 }  // namespace
-
-bool prefers_chinese(const std::optional<std::string>& tag,
-                     const std::function<std::optional<std::string>(const char*)>& env) {
-    if (tag) return chinese_text(*tag);
-    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
-        if (auto value = env(name)) return chinese_text(*value);
-    }
-    return false;
-}
 
 std::string_view download_message(DownloadMessage message, bool chinese) {
     switch (message) {
@@ -56,7 +34,7 @@ std::string_view download_message(DownloadMessage message, bool chinese) {
 }
 
 std::string get_download_message_with_lang(DownloadMessage message, const std::optional<std::string>& tag) {
-    return std::string(download_message(message, prefers_chinese(tag, process_env)));
+    return std::string(download_message(message, prefers_chinese(tag)));
 }
 
 std::string toast_script(std::string_view message) { return call_toast(js_string(message)); }

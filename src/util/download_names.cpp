@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/text.h"
+#include "base/text.h"
 #include "util/download_headers.h"
 
 namespace vyre::download {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <random>
 
-#include "shell/log.h"
+#include "base/log.h"
 #include "util/download_names.h"
 
 namespace vyre::download {

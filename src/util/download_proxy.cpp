@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/text.h"
+#include "base/text.h"
 #include "util/download_headers.h"
 
 namespace vyre::download {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.h"
-#include "shell/url.h"
+#include "base/result.h"
+#include "base/url.h"
 
 typedef struct _GSettingsSchemaSource GSettingsSchemaSource;
 typedef struct _GSettingsBackend GSettingsBackend;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <map>
 
-#include "shell/log.h"
-#include "shell/text.h"
+#include "base/log.h"
+#include "base/text.h"
 
 namespace vyre::download {
 namespace {

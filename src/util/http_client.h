@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/result.h"
-#include "shell/url.h"
+#include "base/result.h"
+#include "base/url.h"
 #include "util/download_headers.h"
 #include "util/download_proxy.h"
 

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <thread>
 
-#include "shell/log.h"
+#include "base/log.h"
 
 namespace vyre::download {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <mutex>
 
+#include "base/log.h"
 #include "shell/cookies.h"
-#include "shell/log.h"
 #include "shell/main_thread.h"
 #include "util/download_messages.h"
 #include "util/download_names.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/url.h"
+#include "base/url.h"
 #include "util/download_headers.h"
 
 namespace vyre::download {

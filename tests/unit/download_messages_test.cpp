@@ -1,4 +1,5 @@
-// Download toasts: the language rule, the texts and the page scripts.
+// Download toasts: the texts, their language from the environment, and the
+// page scripts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,40 +16,6 @@ namespace {
 using std::nullopt;
 using std::optional;
 using std::string;
-using Env = std::map<string, string>;
-
-TEST(DownloadLanguage, Rule) {
-    struct Case {
-        const char* name;
-        optional<string> tag;
-        Env env;
-        bool chinese;
-    };
-    const Env chinese_env{{"LANG", "zh_CN.UTF-8"}};
-    const std::vector<Case> cases{
-        {"zh-TW", "zh-TW", {}, true},
-        {"zh", "zh", {}, true},
-        {"en-HK", "en-HK", {}, true},
-        {"xx-CN", "xx-CN", {}, true},
-        {"ZH-cn: case-sensitive", "ZH-cn", {}, false},
-        {"en-US", "en-US", chinese_env, false},
-        {"an empty tag still decides", "", chinese_env, false},
-        {"LANG decides before LC_ALL", nullopt, {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "zh_CN.UTF-8"}}, false},
-        {"LC_ALL without LANG", nullopt, {{"LC_ALL", "zh_CN.UTF-8"}}, true},
-        {"empty LANG decides", nullopt, {{"LANG", ""}, {"LC_ALL", "zh_CN.UTF-8"}}, false},
-        {"LC_MESSAGES before LANGUAGE", nullopt, {{"LC_MESSAGES", "zh_HK.UTF-8"}, {"LANGUAGE", "en"}}, true},
-        {"LANGUAGE last", nullopt, {{"LANGUAGE", "zh_TW:en"}}, true},
-        {"other variables do not count", nullopt, {{"LC_CTYPE", "zh_CN.UTF-8"}}, false},
-        {"nothing set", nullopt, {}, false},
-    };
-    for (const Case& c : cases) {
-        auto env = [&c](const char* name) -> optional<string> {
-            auto it = c.env.find(name);
-            return it == c.env.end() ? nullopt : optional<string>(it->second);
-        };
-        EXPECT_EQ(prefers_chinese(c.tag, env), c.chinese) << c.name;
-    }
-}
 
 // The real environment: a value that is not UTF-8 is passed over.
 TEST(DownloadLanguage, ProcessEnvironment) {

@@ -10,8 +10,8 @@
 #include <libpsl.h>
 
 #include "app/config/origins.h"
+#include "base/url.h"
 #include "shell/origin_pattern.h"
-#include "shell/url.h"
 
 namespace vyre::config {
 namespace {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/recovery/crash_reload.h"
+#include "base/url.h"
 #include "lib/flags.h"
 #include "shell/plugins.h"
-#include "shell/url.h"
 
 namespace vyre {
 namespace {

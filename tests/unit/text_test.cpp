@@ -1,7 +1,7 @@
 // The shared text rules: trimming, ASCII case, reading UTF-8.
 #include <gtest/gtest.h>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace vyre {
 namespace {

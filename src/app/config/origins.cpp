@@ -5,9 +5,9 @@
 #include <glib.h>
 #include <libpsl.h>
 
+#include "base/text.h"
+#include "base/url.h"
 #include "shell/origin_pattern.h"
-#include "shell/text.h"
-#include "shell/url.h"
 
 namespace vyre::config {
 namespace {

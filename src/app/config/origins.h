@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/config/config.h"
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace vyre::config {
 

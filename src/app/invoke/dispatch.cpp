@@ -71,9 +71,7 @@ void webview_navigate(Window& window, const Invocation& call, const Reply& reply
 
 void quit_app(Window& window, const Invocation&, const Reply& reply) {
     shell::App& app = window.app();
-    auto state = app.state<MultiWindowState>();
-    if (auto* saver = app.plugin<shell::WindowStatePlugin>())
-        (void)saver->save(app, quit_state_flags(state ? &state->config : nullptr));
+    if (auto* saver = app.plugin<shell::WindowStatePlugin>()) (void)saver->save(app, quit_state_flags(app_config(app)));
     reply.resolve();
     app.exit(0);
 }

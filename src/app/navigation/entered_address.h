@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/url.h"
+#include "base/url.h"
 
 namespace vyre::navigation {
 

@@ -5,8 +5,8 @@
 #include "app/window/app_state.h"
 #include "app/window/builder.h"
 #include "app/window/window_labels.h"
+#include "base/log.h"
 #include "shell/capability.h"
-#include "shell/log.h"
 
 namespace vyre::navigation {
 
@@ -29,8 +29,7 @@ void step_webview_history(shell::Window& window, bool back) {
 
 void navigate_home(shell::Window& window) {
     if (window::is_popup_label(window.label())) return;  // a popup has no home
-    auto state = window.app().state<MultiWindowState>();
-    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    const config::WindowConfig* first = first_window_config(window.app());
     std::optional<Url> home = first ? home_address(*first) : std::nullopt;
     if (!home) {
         window.evaluate_script("window.location.href = window.vyreConfig.url");

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/config/config.h"
+#include "base/url.h"
 #include "shell/app.h"
-#include "shell/url.h"
 
 namespace vyre::navigation {
 

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/result.h"
+#include "base/result.h"
 
 namespace vyre::notify {
 

@@ -81,8 +81,7 @@ void sync_badge_on_focus(shell::App& app) {
 }
 
 void update_theme_mode(shell::App& app, std::string_view mode) {
-    auto state = app.state<MultiWindowState>();
-    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    const config::WindowConfig* first = first_window_config(app);
     if (first && first->dark_mode) return;
     auto parsed = parse_theme_mode(mode);
     if (!parsed) return;

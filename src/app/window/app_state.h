@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "app/config/config.h"
+#include "shell/app.h"
 #include "shell/context.h"
 
 namespace vyre {
@@ -16,5 +17,10 @@ struct MultiWindowState {
     config::VyreConfig config;
     std::atomic<std::uint32_t> window_counter{0};
 };
+
+// The application's configuration, and its first window's, from which every
+// window is built; none before set-up has made the state.
+const config::VyreConfig* app_config(shell::App& app);
+const config::WindowConfig* first_window_config(shell::App& app);
 
 }  // namespace vyre

@@ -6,10 +6,10 @@
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
 #include "app/window/window_settings.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "shell/files.h"
-#include "shell/log.h"
 #include "shell/monitors.h"
-#include "shell/text.h"
 
 namespace vyre::window {
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include "app/window/internal_address.h"
 #include "app/window/state_files.h"
 #include "app/window/window_labels.h"
+#include "base/log.h"
 #include "shell/files.h"
-#include "shell/log.h"
 #include "shell/main_thread.h"
 
 namespace vyre::window {
@@ -34,8 +34,7 @@ void save_last_url(shell::App& app) {
     if (!url || !url->is_http()) return;
     // A frame may send the window elsewhere; only the site's own pages are
     // worth coming back to at the next start.
-    auto state = app.state<MultiWindowState>();
-    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    const config::WindowConfig* first = first_window_config(app);
     if (!first || !is_internal_address(*url, first->url, first->internal_url_regex)) return;
     auto dir = app.data_dir();
     Result<void> saved = shell::ensure_private_dir(dir);

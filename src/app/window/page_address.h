@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/url.h"
 #include "shell/app.h"
-#include "shell/url.h"
 
 namespace vyre::window {
 

@@ -5,10 +5,10 @@
 #include "app/window/placement.h"
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
-#include "shell/log.h"
+#include "base/log.h"
+#include "base/url.h"
 #include "shell/main_thread.h"
 #include "shell/monitors.h"
-#include "shell/url.h"
 
 namespace vyre::window {
 
@@ -59,8 +59,7 @@ shell::Window* handle_new_window_request(shell::App& app, const std::string& ope
 bool show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,
                           const shell::PopupFeatures& features) {
     shell::App& app = popup.app();
-    auto state = app.state<MultiWindowState>();
-    const config::WindowConfig* first = state ? state->config.first_window() : nullptr;
+    const config::WindowConfig* first = first_window_config(app);
     if (!first || !popup_allowed(first->new_window, url, features)) {
         popup.destroy();
         return false;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/url.h"
+#include "base/url.h"
 #include "shell/window.h"
 
 namespace vyre::window {

@@ -65,9 +65,7 @@ void hide_application(shell::App& app) { hide_all_windows(app); }
 void unhide_application(shell::App&) {}
 
 void apply_initial_fullscreen(shell::Window& window) {
-    auto state = window.app().state<MultiWindowState>();
-    if (!state) return;
-    const config::WindowConfig* first = state->config.first_window();
+    const config::WindowConfig* first = first_window_config(window.app());
     if (!first || !first->fullscreen || first->popover) return;
     std::lock_guard lock(fullscreen_mutex);
     if (!initial_fullscreen_labels.insert(window.label()).second) return;

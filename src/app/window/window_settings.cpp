@@ -1,7 +1,7 @@
 #include "app/window/window_settings.h"
 
 #include "app/window/script_plan.h"
-#include "shell/url.h"
+#include "base/url.h"
 
 namespace vyre::window {
 

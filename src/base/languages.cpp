@@ -1,11 +1,11 @@
-#include "lib/ui_language.h"
+#include "base/languages.h"
 
 #include <glib.h>
 
 #include <string>
 #include <vector>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace vyre {
 namespace {
@@ -21,6 +21,17 @@ std::vector<std::string_view> split_tag(std::string_view tag) {
         }
     }
     return parts;
+}
+
+bool chinese_text(std::string_view s) {
+    return s.starts_with("zh") || s.find("CN") != std::string_view::npos || s.find("TW") != std::string_view::npos ||
+           s.find("HK") != std::string_view::npos;
+}
+
+std::optional<std::string> process_env(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !g_utf8_validate(value, -1, nullptr)) return std::nullopt;
+    return std::string(value);
 }
 
 }  // namespace
@@ -48,5 +59,16 @@ UiLanguage detect_ui_language() {
     if (names == nullptr || names[0] == nullptr) return UiLanguage::English;
     return ui_language_for(names[0]);
 }
+
+bool prefers_chinese(const std::optional<std::string>& tag,
+                     const std::function<std::optional<std::string>(const char*)>& env) {
+    if (tag) return chinese_text(*tag);
+    for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+        if (auto value = env(name)) return chinese_text(*value);
+    }
+    return false;
+}
+
+bool prefers_chinese(const std::optional<std::string>& tag) { return prefers_chinese(tag, process_env); }
 
 }  // namespace vyre

@@ -1,14 +1,16 @@
-// Choosing the interface language from the first preferred language.
+// Choosing the languages: the interface's from the first preferred language,
+// the download toasts' from the page's tag or LANG first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "lib/ui_language.h"
+#include "base/languages.h"
 
 namespace vyre {
 namespace {
@@ -103,6 +105,39 @@ TEST(UiLanguage, DetectFollowsTheEnvironmentOnEveryCall) {
     EXPECT_EQ(detect_ui_language(), L::English);
     env.set("LC_ALL", "zh_CN.UTF-8");
     EXPECT_EQ(detect_ui_language(), L::SimplifiedChinese);
+}
+
+TEST(DownloadToastLanguage, Rule) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> tag;
+        std::map<std::string, std::string> env;
+        bool chinese;
+    };
+    const std::map<std::string, std::string> chinese_env{{"LANG", "zh_CN.UTF-8"}};
+    const std::vector<Case> cases{
+        {"zh-TW", "zh-TW", {}, true},
+        {"zh", "zh", {}, true},
+        {"en-HK", "en-HK", {}, true},
+        {"xx-CN", "xx-CN", {}, true},
+        {"ZH-cn: case-sensitive", "ZH-cn", {}, false},
+        {"en-US", "en-US", chinese_env, false},
+        {"an empty tag still decides", "", chinese_env, false},
+        {"LANG decides before LC_ALL", std::nullopt, {{"LANG", "en_US.UTF-8"}, {"LC_ALL", "zh_CN.UTF-8"}}, false},
+        {"LC_ALL without LANG", std::nullopt, {{"LC_ALL", "zh_CN.UTF-8"}}, true},
+        {"empty LANG decides", std::nullopt, {{"LANG", ""}, {"LC_ALL", "zh_CN.UTF-8"}}, false},
+        {"LC_MESSAGES before LANGUAGE", std::nullopt, {{"LC_MESSAGES", "zh_HK.UTF-8"}, {"LANGUAGE", "en"}}, true},
+        {"LANGUAGE last", std::nullopt, {{"LANGUAGE", "zh_TW:en"}}, true},
+        {"other variables do not count", std::nullopt, {{"LC_CTYPE", "zh_CN.UTF-8"}}, false},
+        {"nothing set", std::nullopt, {}, false},
+    };
+    for (const Case& c : cases) {
+        auto env = [&c](const char* name) -> std::optional<std::string> {
+            auto it = c.env.find(name);
+            return it == c.env.end() ? std::nullopt : std::optional<std::string>(it->second);
+        };
+        EXPECT_EQ(prefers_chinese(c.tag, env), c.chinese) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Every include points down: the base helpers (addresses, results, text, the
+# log) at the bottom, then the shell, the downloads (util), the windows and
+# their commands (app), start-up and the menus (lib), main. GTK and WebKit
+# headers are the shell's alone.
+set -euo pipefail
+cd "$(dirname "$0")/../src"
+
+rank() {
+  case "$1" in
+    base) echo 0 ;; shell) echo 1 ;; util) echo 2 ;; app) echo 3 ;; lib) echo 4 ;; *) echo 5 ;;
+  esac
+}
+
+status=0
+while IFS= read -r file; do
+  layer=${file%%/*}
+  [[ "$file" == */* ]] || layer=main
+  own=$(rank "$layer")
+  while IFS= read -r line; do
+    included=${line#*\"}
+    included=${included%%/*}
+    if (( $(rank "$included") > own )); then
+      echo "$file includes from the layer above it: $line"
+      status=1
+    fi
+  done < <(grep -E '^#include "[a-z_]+/' "$file" || true)
+  if [[ "$layer" != shell ]] && grep -qE '^#include <(gtk|gdk|webkit2|webkit|jsc|libsoup)/' "$file"; then
+    echo "$file includes a GTK or WebKit header outside the shell"
+    status=1
+  fi
+done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)
+
+[ $status -eq 0 ] && echo "layers: every include points down"
+exit $status
