@@ -30,9 +30,9 @@ std::vector<P> names(const std::vector<PlannedScript>& plan) {
 
 TEST(ScriptPlan, DefaultOrderAndFrames) {
     auto plan = plan_page_scripts(base_window(), std::nullopt);
-    std::vector<P> expected{P::PageConfig, P::LinkPolicy, P::OAuth,     P::FrameLinks, P::NativeHandle,
-                            P::InjectStyle, P::Toast,     P::FullscreenPolyfill,         P::Event,
-                            P::PageStyle,  P::Theme,      P::Passkeys,  P::UserScript};
+    std::vector<P> expected{P::PageConfig,  P::LinkPolicy,  P::OAuth, P::FrameLinks,
+                            P::NativeHandle, P::InjectStyle, P::Toast, P::Event,
+                            P::UserScript};
     EXPECT_EQ(names(plan), expected);
     for (size_t i = 0; i < plan.size(); ++i)
         EXPECT_EQ(plan[i].frames, i < 4 ? Frames::All : Frames::MainOnly) << script_name(plan[i].script);
@@ -46,18 +46,6 @@ TEST(ScriptPlan, ConfigurationsThatChangeIt) {
         std::vector<P> present, absent;
     };
     std::vector<Case> cases{
-        {"find", [](auto& w) { w.enable_find = true; }, {}, {P::Find}, {}},
-        {"dark mode drops theme", [](auto& w) { w.dark_mode = true; }, {}, {}, {P::Theme}},
-        {"transparent bar", [](auto& w) { w.transparent_title_bar = true; }, {}, {P::TitleBarColor}, {}},
-        {"hidden bar wins over transparent",
-         [](auto& w) {
-             w.transparent_title_bar = true;
-             w.hide_title_bar = true;
-         },
-         {}, {}, {P::TitleBarColor}},
-        {"incognito drops passkeys", [](auto& w) { w.incognito = true; }, {}, {}, {P::Passkeys}},
-        {"certificate errors drop passkeys", [](auto& w) { w.ignore_certificate_errors = true; }, {}, {},
-         {P::Passkeys}},
         {"local site alias", [](auto& w) { w.url_type = "local"; }, "console.log(1)", {P::LegacyApiAliasLocal},
          {P::LegacyApiAliasPlain}},
         {"user script naming the API, web", [](auto&) {}, "window.__VYRE_SHELL__.core", {P::LegacyApiAliasPlain},
@@ -83,11 +71,21 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
     w.enable_find = true;
     w.transparent_title_bar = true;
     auto plan = names(plan_page_scripts(w, std::string("__VYRE_SHELL__")));
-    std::vector<P> expected{P::PageConfig,  P::LinkPolicy, P::OAuth,    P::FrameLinks,
-                            P::NativeHandle, P::InjectStyle, P::Find,   P::Toast,
-                            P::FullscreenPolyfill, P::Event, P::PageStyle, P::Theme,
-                            P::TitleBarColor, P::Passkeys, P::LegacyApiAliasPlain, P::UserScript};
+    std::vector<P> expected{P::PageConfig,   P::LinkPolicy,  P::OAuth, P::FrameLinks,
+                            P::NativeHandle,  P::InjectStyle, P::Toast, P::Event,
+                            P::LegacyApiAliasPlain, P::UserScript};
     EXPECT_EQ(plan, expected);
+}
+
+// A script the build carries but no window gets, or one that is carried
+// empty, is a feature that is not there.
+TEST(ScriptPlan, EveryCarriedScriptIsPlannedAndHasText) {
+    auto plan = names(plan_page_scripts(base_window(), std::nullopt));
+#define VYRE_PAGE_SCRIPT(id, file, ...)                                            \
+    EXPECT_NE(std::find(plan.begin(), plan.end(), P::id), plan.end()) << #file; \
+    EXPECT_FALSE(script_source(P::id, "").empty()) << #file;
+#include "app/window/scripts/page_scripts.def"
+#undef VYRE_PAGE_SCRIPT
 }
 
 TEST(Sizing, FitToWorkArea) {

@@ -11,21 +11,13 @@
 
 namespace vyre::window {
 
+// The page object first, then the scripts the program carries, then what the
+// plan writes itself.
 enum class PageScript {
     PageConfig,
-    LinkPolicy,
-    OAuth,
-    FrameLinks,
-    NativeHandle,
-    InjectStyle,
-    Find,
-    Toast,
-    FullscreenPolyfill,
-    Event,
-    PageStyle,
-    Theme,
-    TitleBarColor,
-    Passkeys,
+#define VYRE_PAGE_SCRIPT(id, file, ...) id,
+#include "app/window/scripts/page_scripts.def"
+#undef VYRE_PAGE_SCRIPT
     LegacyApiAliasPlain,
     LegacyApiAliasLocal,
     UserScript,

@@ -4,7 +4,7 @@
 //
 //   import { createPage } from './support/page.mjs';
 //   const page = createPage({ url, config, platform, parent, native, setup });
-//   page.load('link_policy', 'oauth');        // src/app/window/scripts/<name>.js, in order
+//   page.load('link_policy', 'oauth');        // page scripts by name, in order (see scriptSource)
 //   page.window.getRootDomain('a.b.co.uk');   // the script's globals, on the page's window
 //
 // Options (all optional):
@@ -56,7 +56,25 @@ import { fileURLToPath } from 'node:url';
 
 const SCRIPTS_DIR = new URL('../../../src/app/window/scripts/', import.meta.url);
 
-export const scriptPath = (name) => fileURLToPath(new URL(name.endsWith('.js') ? name : `${name}.js`, SCRIPTS_DIR));
+// The scripts the program carries, from the list the build reads: file name
+// -> the files under scripts/ that make it, end to end.
+const readPageScripts = () => {
+  const text = readFileSync(new URL('page_scripts.def', SCRIPTS_DIR), 'utf8').replace(/\/\/[^\n]*/g, '');
+  const scripts = new Map();
+  for (const [, args] of text.matchAll(/VYRE_PAGE_SCRIPT\(([^)]*)\)/g)) {
+    const [, file, parts] = args.split(',').map((arg) => arg.trim());
+    scripts.set(file, parts === undefined ? [`${file}.js`] : parts.split(/\s+/).map((part) => `${file}/${part}.js`));
+  }
+  return scripts;
+};
+const PAGE_SCRIPTS = readPageScripts();
+
+// A page script's text as the page gets it: its parts joined as the build joins them.
+export const scriptSource = (name) => {
+  const files = PAGE_SCRIPTS.get(name.replace(/\.js$/, ''));
+  if (!files) throw new Error(`fixture: the program carries no page script "${name}"`);
+  return files.map((file) => readFileSync(new URL(file, SCRIPTS_DIR), 'utf8')).join('');
+};
 
 const clone = (value) => {
   try {
@@ -749,7 +767,10 @@ export function createPage(options = {}) {
     return page;
   };
   page.load = (...names) => {
-    for (const name of names) page.loadFile(scriptPath(name));
+    for (const name of names) {
+      const filename = fileURLToPath(new URL(`${name.replace(/\.js$/, '')}.js`, SCRIPTS_DIR));
+      vm.runInContext(scriptSource(name), context, { filename });
+    }
     return page;
   };
 
