@@ -87,4 +87,10 @@ bool handle_builtin_command(Window& window, const Invocation& call, const Reply&
     return true;
 }
 
+std::vector<std::string> builtin_command_names() {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands()) names.push_back(name);
+    return names;
+}
+
 }  // namespace vyre::shell

@@ -57,34 +57,31 @@ void Reply::send(bool ok, json payload) const {
 
 namespace {
 
-// TRUE tells the engine the message is ours and its answer will come.
-gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
-    if (g_strcmp0(webkit_user_message_get_name(message), channel::kInvoke) != 0) return FALSE;
-    auto* window = static_cast<Window*>(data);
-    App& app = window->app();
-    GVariant* params = webkit_user_message_get_parameters(message);
-    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(channel::kInvokeType))) {
-        Reply(std::make_shared<Reply::State>(&app, window->label(), message, 0)).reject("malformed message");
-        return TRUE;
-    }
+// Nothing when the parameters are not the channel's (xsssb).
+std::optional<InvokeMessage> read_message(GVariant* params) {
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(channel::kInvokeType))) return std::nullopt;
     gint64 id = 0;
     const char* command = nullptr;
     const char* arguments = nullptr;
     const char* origin = nullptr;
     gboolean main = FALSE;
     g_variant_get(params, "(x&s&s&sb)", &id, &command, &arguments, &origin, &main);
-    Reply reply(std::make_shared<Reply::State>(&app, window->label(), message, id));
-    // Who asks comes first: the arguments of a refused caller are never read.
-    if (!app.access().allows(Caller{window->label(), origin, main != FALSE}, command)) {
-        reply.reject(std::string("Command ") + command + " not allowed");
+    return InvokeMessage{id, command, arguments, origin, main != FALSE};
+}
+
+// TRUE tells the engine the message is ours and its answer will come.
+gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
+    if (g_strcmp0(webkit_user_message_get_name(message), channel::kInvoke) != 0) return FALSE;
+    auto* window = static_cast<Window*>(data);
+    App& app = window->app();
+    auto decision =
+        decide_invocation(read_message(webkit_user_message_get_parameters(message)), window->label(), app.access());
+    Reply reply(std::make_shared<Reply::State>(&app, window->label(), message, decision.id));
+    if (!decision.invocation) {
+        reply.reject(decision.invocation.error());
         return TRUE;
     }
-    auto args = read_arguments(command, arguments, channel::kMaxArgumentBytes, channel::kMaxArgumentDepth);
-    if (!args) {
-        reply.reject(args.error());
-        return TRUE;
-    }
-    app.invoke(*window, Invocation{command, std::move(*args)}, reply);
+    app.invoke(*window, *decision.invocation, reply);
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "shell/page_channel.h"
+
 namespace vyre::shell {
 
 namespace {
@@ -91,6 +93,17 @@ Result<nlohmann::json> read_arguments(std::string_view command, std::string_view
     if (args.is_null()) return nlohmann::json::object();
     if (!args.is_object()) return fail("the arguments of " + name + " are not an object");
     return args;
+}
+
+InvokeDecision decide_invocation(const std::optional<InvokeMessage>& message, const std::string& label,
+                                 const AccessControl& access) {
+    if (!message) return {0, fail("malformed message")};
+    const InvokeMessage& m = *message;
+    if (!access.allows(Caller{label, m.origin, m.main_frame}, m.command))
+        return {m.id, fail("Command " + m.command + " not allowed")};
+    auto args = read_arguments(m.command, m.arguments, channel::kMaxArgumentBytes, channel::kMaxArgumentDepth);
+    if (!args) return {m.id, fail(args.error())};
+    return {m.id, Invocation{m.command, std::move(*args)}};
 }
 
 }  // namespace vyre::shell

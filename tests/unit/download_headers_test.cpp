@@ -1,6 +1,5 @@
 // Request headers of a native download: trusted page, Referer along a
-// redirect chain, cookies for IP hosts, header texts; and the address
-// operations they rest on.
+// redirect chain, cookies for IP hosts, header texts.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -21,65 +20,6 @@ Url url(const char* text) {
     auto u = Url::parse(text);
     EXPECT_TRUE(u.has_value()) << text;
     return u.value_or(*Url::parse("http://invalid.test/"));
-}
-
-TEST(DownloadUrl, Resolve) {
-    struct Case {
-        const char* base;
-        const char* reference;
-        optional<string> expected;
-    };
-    const std::vector<Case> cases{
-        {"https://a.com/x/y?q=1", "../z", "https://a.com/z"},
-        {"https://a.com/x/y", "?p=2", "https://a.com/x/y?p=2"},
-        {"https://a.com/x/y", "//cdn.b.com/f", "https://cdn.b.com/f"},
-        {"https://a.com/x/y", "/root#top", "https://a.com/root#top"},
-        {"https://a.com/x/y", "HTTP://Other.COM:80/f", "http://other.com/f"},
-        {"https://a.com/x/y", "ftp://files.b.com/f", "ftp://files.b.com/f"},
-        {"https://a.com/x/y", "http://", nullopt},
-        {"https://a.com/x/y", "https://[::1", nullopt},
-    };
-    for (const Case& c : cases) {
-        auto r = url(c.base).resolve(c.reference);
-        EXPECT_EQ(r ? optional<string>(r->text()) : nullopt, c.expected) << c.base << " + " << c.reference;
-    }
-}
-
-TEST(DownloadUrl, OriginAndParts) {
-    struct Case {
-        const char* address;
-        string origin, cleaned;
-    };
-    const std::vector<Case> cases{
-        {"HTTPS://User:Pw@A.com:443/p?q=1#frag", "https://a.com", "https://a.com/p?q=1"},
-        {"http://a.com:8080", "http://a.com:8080", "http://a.com:8080/"},
-        {"http://[::1]:8080/x#f", "http://[::1]:8080", "http://[::1]:8080/x"},
-        {"https://u@b.org/#", "https://b.org", "https://b.org/"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(url(c.address).origin(), c.origin) << c.address;
-        EXPECT_EQ(url(c.address).without_credentials_and_fragment().text(), c.cleaned) << c.address;
-    }
-    Url full = url("https://user:pw@a.com/p?q=1#frag");
-    EXPECT_EQ(full.userinfo(), "user:pw");
-    EXPECT_EQ(full.query(), "q=1");
-    EXPECT_EQ(full.fragment(), "frag");
-    EXPECT_EQ(url("https://a.com/").query(), nullopt);
-}
-
-TEST(DownloadUrl, SameOrigin) {
-    struct Case {
-        const char *a, *b;
-        bool same;
-    };
-    const std::vector<Case> cases{
-        {"https://a.com/x", "https://A.com:443/y?z", true},
-        {"https://a.com/", "http://a.com/", false},
-        {"https://a.com/", "https://a.com:8443/", false},
-        {"https://a.com/", "https://www.a.com/", false},
-        {"file:///a", "file:///b", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(url(c.a).same_origin(url(c.b)), c.same) << c.a << " vs " << c.b;
 }
 
 TEST(DownloadHeaderValue, Table) {

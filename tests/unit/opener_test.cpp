@@ -26,5 +26,13 @@ TEST(HandedOn, MailLosesItsAttachmentsAndKeepsTheRest) {
     for (const auto& c : cases) EXPECT_EQ(OpenerPlugin::handed_on(c.url), c.handed_on) << c.url;
 }
 
+TEST(Opener, OnlyWebMailAndPhoneAddresses) {
+    for (const char* ok : {"https://example.com/", "http://x.org", "mailto:a@b.c", "tel:+123"})
+        EXPECT_TRUE(OpenerPlugin::may_open(ok)) << ok;
+    for (const char* no : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-scheme:foo", "",
+                           "/usr/bin/xterm", "data:text/html,hi"})
+        EXPECT_FALSE(OpenerPlugin::may_open(no)) << no;
+}
+
 }  // namespace
 }  // namespace vyre::shell

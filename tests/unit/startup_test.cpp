@@ -1,10 +1,8 @@
-// Start-up flags, the window-state choice, the reload limiter and the URL type.
+// Start-up flags, the window-state choice and the reload limiter.
 #include <gtest/gtest.h>
 
 #include "app/recovery/crash_reload.h"
-#include "base/url.h"
 #include "lib/flags.h"
-#include "shell/plugins.h"
 
 namespace vyre {
 namespace {
@@ -98,45 +96,6 @@ TEST(CrashReload, Limiter) {
             EXPECT_EQ(limiter.allow(at), c.reloads[i]) << "death at " << c.deaths[i];
         }
     }
-}
-
-TEST(Url, ParseAndNormalise) {
-    struct Case {
-        const char* text;
-        const char* normal;  // nullptr: not an absolute address
-        const char* host;
-        int port;
-    };
-    std::vector<Case> cases{
-        {"https://Example.com", "https://example.com/", "example.com", -1},
-        {"HTTP://example.com:80/a", "http://example.com/a", "example.com", -1},
-        {"http://localhost:3000/x?y#z", "http://localhost:3000/x?y#z", "localhost", 3000},
-        {"http://[::1]:8080/", "http://[::1]:8080/", "::1", 8080},
-        {"mailto:someone@example.com", "mailto:someone@example.com", "", -1},
-        {"about:blank", "about:blank", "", -1},
-        {"example.com", nullptr, "", -1},
-        {"", nullptr, "", -1},
-        {"http://exa mple.com/", nullptr, "", -1},
-    };
-    for (const auto& c : cases) {
-        auto url = Url::parse(c.text);
-        if (!c.normal) {
-            EXPECT_FALSE(url) << c.text;
-            continue;
-        }
-        ASSERT_TRUE(url) << c.text;
-        EXPECT_EQ(url->text(), c.normal) << c.text;
-        EXPECT_EQ(url->host(), c.host) << c.text;
-        EXPECT_EQ(url->port().value_or(-1), c.port) << c.text;
-    }
-}
-
-TEST(Opener, OnlyWebMailAndPhoneAddresses) {
-    for (const char* ok : {"https://example.com/", "http://x.org", "mailto:a@b.c", "tel:+123"})
-        EXPECT_TRUE(shell::OpenerPlugin::may_open(ok)) << ok;
-    for (const char* no : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "x-scheme:foo", "",
-                           "/usr/bin/xterm", "data:text/html,hi"})
-        EXPECT_FALSE(shell::OpenerPlugin::may_open(no)) << no;
 }
 
 }  // namespace

@@ -177,4 +177,10 @@ bool dispatch_command(Window& window, const Invocation& call, const Reply& reply
     return true;
 }
 
+std::vector<std::string> command_names() {
+    std::vector<std::string> names;
+    for (const auto& [name, body] : commands()) names.push_back(name);
+    return names;
+}
+
 }  // namespace vyre::invoke
