@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/invoke/dispatch.h"
+#include "fixtures.h"
 #include "lib/capabilities.h"
 #include "lib/embedded.h"
 #include "shell/builtin_commands.h"
@@ -17,13 +18,7 @@ namespace {
 // The capability the program is built with.
 std::string compiled_capability() { return std::string(embedded::capability()); }
 
-config::VyreConfig web_config(const std::string& url) {
-    config::VyreConfig c;
-    c.windows.emplace_back();
-    c.windows[0].url = url;
-    c.windows[0].url_type = "web";
-    return c;
-}
+using fixtures::web_config;
 
 TEST(Capability, CompiledInText) {
     auto c = shell::parse_capability(compiled_capability());

@@ -4,19 +4,14 @@
 #include <cmath>
 
 #include "app/invoke/dispatch.h"
+#include "fixtures.h"
 #include "app/navigation/navigation.h"
 #include "shell/ipc_args.h"
 
 namespace vyre {
 namespace {
 
-config::VyreConfig web_config(const std::string& url) {
-    config::VyreConfig c;
-    c.windows.emplace_back();
-    c.windows[0].url = url;
-    c.windows[0].url_type = "web";
-    return c;
-}
+using fixtures::web_config;
 
 TEST(CommandRules, ZoomFactor) {
     std::vector<std::pair<double, double>> cases{

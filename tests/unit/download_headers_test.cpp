@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/url.h"
+#include "fixtures.h"
 #include "util/download_headers.h"
 
 namespace vyre::download {
@@ -16,11 +17,7 @@ using std::nullopt;
 using std::optional;
 using std::string;
 
-Url url(const char* text) {
-    auto u = Url::parse(text);
-    EXPECT_TRUE(u.has_value()) << text;
-    return u.value_or(*Url::parse("http://invalid.test/"));
-}
+using fixtures::url;
 
 TEST(DownloadHeaderValue, Table) {
     struct Case {

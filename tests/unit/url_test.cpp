@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace vyre {
 namespace {
 
@@ -14,11 +16,7 @@ using std::nullopt;
 using std::optional;
 using std::string;
 
-Url url(const char* text) {
-    auto u = Url::parse(text);
-    EXPECT_TRUE(u.has_value()) << text;
-    return u.value_or(*Url::parse("http://invalid.test/"));
-}
+using fixtures::url;
 
 TEST(Url, ParseAndNormalise) {
     struct Case {
