@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/x11.h"
@@ -19,17 +20,6 @@ using nlohmann::json;
 constexpr int kSitePort = 47801;     // the configured site (tests/configs/site.json)
 constexpr int kForeignPort = 47802;  // another origin on another loopback address
 
-// Every page of these tests reports through this: report(name, value).
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-  window.outcome = (promise) => promise.then((v) => ({ok: true, value: v}), (e) => ({ok: false, error: String(e)}));
-  window.pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  // The window is shown once its page has loaded; until then it has no width.
-  window.shown = async () => { while (innerWidth === 0) await pause(50); };
-</script>)";
-
-std::string page(const std::string& body) { return std::string("<!doctype html><html><head>") + kReport + "</head><body>" + body + "</body></html>"; }
-
 class Commands : public ::testing::Test {
 protected:
     Session session;
@@ -38,7 +28,7 @@ protected:
 
     void SetUp() override {
         for (HttpServer* s : {&site, &foreign})
-            s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+            accept_reports(*s);
     }
 
     // The nth report of `name` from either site.
@@ -50,7 +40,7 @@ protected:
 };
 
 TEST_F(Commands, ConfiguredSiteSetsTheZoom) {
-    site.page("/", page(R"(<script>
+    site.page("/", test_page(R"(<script>
       addEventListener('load', async () => {
         await shown();
         const before = innerWidth;
@@ -67,7 +57,7 @@ TEST_F(Commands, ConfiguredSiteSetsTheZoom) {
 
 TEST_F(Commands, FramesAndOtherOriginsAreRefused) {
     // A same-origin frame, a cross-origin frame, then the window itself on another origin.
-    site.page("/", page(R"(
+    site.page("/", test_page(R"(
       <iframe src="/frame"></iframe>
       <iframe src="http://127.0.0.2:47802/frame"></iframe>
       <script>
@@ -84,9 +74,9 @@ TEST_F(Commands, FramesAndOtherOriginsAreRefused) {
         () => report('frame', {ok: true}),
         (e) => report('frame', {ok: false, error: String(e)})).then(() => parent.postMessage('done', '*'));
     </script>)";
-    site.page("/frame", page(frame));
-    foreign.page("/frame", page(frame));
-    foreign.page("/away", page(R"(<script>
+    site.page("/frame", test_page(frame));
+    foreign.page("/frame", test_page(frame));
+    foreign.page("/away", test_page(R"(<script>
       addEventListener('load', async () => {
         const answer = await outcome(__VYRE_NATIVE__.core.invoke('set_zoom', {percent: 200}));
         report('away', {answer, width: innerWidth});
@@ -105,7 +95,7 @@ TEST_F(Commands, FramesAndOtherOriginsAreRefused) {
 }
 
 TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
-    site.page("/", page(R"(<script>
+    site.page("/", test_page(R"(<script>
       addEventListener('load', async () => {
         const invoke = __VYRE_NATIVE__.core.invoke;
         await shown();
@@ -157,7 +147,7 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
 }
 
 TEST_F(Commands, WindowCommandsActOnTheCallingWindowOnly) {
-    site.page("/", page(R"(<script>
+    site.page("/", test_page(R"(<script>
       addEventListener('load', async () => {
         const w = __VYRE_NATIVE__.window.getCurrentWindow();
         const invoke = __VYRE_NATIVE__.core.invoke;
@@ -192,8 +182,8 @@ TEST_F(Commands, NavigateMovesTheView) {
         if (step === 4) go('reload');
       });
     </script>)";
-    site.page("/", page(driver));
-    site.page("/a", page(driver));
+    site.page("/", test_page(driver));
+    site.page("/a", test_page(driver));
     Program app(test_program("site"));
     std::vector<std::string> paths;
     for (size_t i = 1; i <= 6; ++i) paths.push_back(report(site, "seen", i)["path"]);
@@ -201,7 +191,7 @@ TEST_F(Commands, NavigateMovesTheView) {
 }
 
 TEST_F(Commands, QuitSavesAndEndsWithStatusZero) {
-    site.page("/", page(R"(<script>
+    site.page("/", test_page(R"(<script>
       addEventListener('load', () => setTimeout(() => __VYRE_NATIVE__.core.invoke('quit_app'), 300));
     </script>)"));
     Program app(test_program("site"));

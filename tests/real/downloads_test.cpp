@@ -12,6 +12,7 @@
 
 #include "support/file_manager.h"
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/raw_http_server.h"
 #include "support/session.h"
@@ -23,16 +24,6 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr int kSitePort = 47801;  // tests/configs/site.json
-
-// Reports `value` once a toast with `text` is in the page (or after 10 s).
-constexpr const char* kHelpers = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-  window.toasts = () => [...document.querySelectorAll('.vyre-toast')].map((t) => t.textContent);
-  window.toastShown = async (text) => {
-    for (let i = 0; i < 200 && !toasts().includes(text); ++i) await new Promise((r) => setTimeout(r, 50));
-    return toasts();
-  };
-</script>)";
 
 class Downloads : public ::testing::Test {
 protected:
@@ -48,7 +39,7 @@ protected:
         // The desktop's download folder, as the user's folder settings name it.
         std::filesystem::create_directories(session.home() / "config");
         std::ofstream(session.home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";
-        site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        accept_reports(site);
     }
 
     json report(const std::string& name, Program& app) {
@@ -88,7 +79,7 @@ constexpr const char* kToastLog = R"(<script>
 </script>)";
 
 TEST_F(Downloads, CommandSavesTheFileWithThePagesCookieAndAddress) {
-    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
       addEventListener('load', async () => {
         document.cookie = 'session=abc123; path=/';
         const params = {url: '/files/report.pdf', filename: 'report.pdf', page_url: location.href,
@@ -126,7 +117,7 @@ TEST_F(Downloads, CommandSavesTheFileWithThePagesCookieAndAddress) {
 TEST_F(Downloads, BlobLinkWithADownloadNameLandsInTheSameFolder) {
     std::filesystem::create_directories(downloads);
     std::ofstream(downloads / "report.csv") << "older";
-    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
       addEventListener('load', async () => {
         const a = document.createElement('a');
         a.href = URL.createObjectURL(new Blob(['a,b\n1,2\n'], {type: 'text/csv'}));
@@ -157,7 +148,7 @@ TEST_F(Downloads, EngineDownloadCutShortLeavesNothing) {
                             std::string(1000, 'x'),
                         RawReply::End::Close};
     });
-    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + kToastLog + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
       addEventListener('load', async () => {
         // An attachment: the page stays, the engine downloads.
         location.href = ')" + files.url("/cut.bin") + R"(';
@@ -177,7 +168,7 @@ TEST_F(Downloads, EngineDownloadWithANameTooLongForTheFolderIsSavedShortened) {
     // 90 characters of three bytes each: longer than a file name may be.
     std::string title;
     for (int i = 0; i < 90; ++i) title += "\xe6\x8a\xa5";
-    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + kToastLog + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
       addEventListener('load', async () => {
         const a = document.createElement('a');
         a.href = URL.createObjectURL(new Blob(['a,b\n'], {type: 'text/csv'}));
@@ -206,7 +197,7 @@ TEST_F(Downloads, FifthDownloadStartsWhileFourServersStall) {
         files.on("/slow" + std::to_string(i), [](const RawRequest&) {
             return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nsome", RawReply::End::Hang};
         });
-    site.page("/", std::string("<!doctype html><html><head>") + kHelpers + kToastLog + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
       addEventListener('load', async () => {
         for (let i = 1; i <= 5; ++i) {
           const params = {url: ')" + files.url("/slow") + R"(' + i, filename: 'slow' + i + '.bin'};

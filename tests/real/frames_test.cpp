@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/url_handler.h"
@@ -28,10 +29,8 @@ constexpr const char* kFramed =
     </body></html>)";
 
 std::string frame(const std::string& script) {
-    return R"(<!doctype html><html><head><script>
-      window.report = (name, value = {}) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-      )" + script + R"(
-    </script></head><body style="margin:0;height:100vh"></body></html>)";
+    return std::string("<!doctype html><html><head>") + kPageScript + "<script>" + script +
+           R"(</script></head><body style="margin:0;height:100vh"></body></html>)";
 }
 
 class Frames : public ::testing::Test {
@@ -44,7 +43,7 @@ protected:
 
     void SetUp() override {
         for (HttpServer* s : {&site, &foreign})
-            s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+            accept_reports(*s);
         site.page("/", kFramed);
     }
 

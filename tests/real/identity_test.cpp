@@ -6,6 +6,7 @@
 
 #include "support/desktop_peers.h"
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/x11.h"
@@ -19,18 +20,8 @@ using nlohmann::json;
 constexpr int kSitePort = 47801;     // tests/configs/site.json: new windows on
 constexpr int kForeignPort = 47802;  // another origin on another loopback address
 
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-  window.outcome = (promise) => promise.then((v) => ({ok: true, value: v}), (e) => ({ok: false, error: String(e)}));
-  window.pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  window.shown = async () => { while (innerWidth === 0) await pause(50); };
-  // Popups open only from a user's click: the test gives one.
-  window.onClick = (fn) => document.addEventListener('click', fn, {once: true});
-</script>)";
-
 std::string page(const std::string& title, const std::string& body) {
-    return "<!doctype html><html><head><title>" + title + "</title>" + kReport + "</head><body>" + body +
-           "</body></html>";
+    return test_page(body, title);
 }
 
 // Every command a sandboxed or foreign document tries; each must be refused.
@@ -54,7 +45,7 @@ protected:
 
     void SetUp() override {
         for (HttpServer* s : {&site, &foreign})
-            s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+            accept_reports(*s);
     }
 
     json report(HttpServer& from, const std::string& name, Program& app) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/url_handler.h"
@@ -25,13 +26,8 @@ namespace fs = std::filesystem;
 constexpr int kSitePort = 47801;     // the configured site (tests/configs/site.json)
 constexpr int kForeignPort = 47802;  // another origin on another loopback address
 
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-</script>)";
-
 std::string page(const std::string& body, const std::string& title = "Site") {
-    return "<!doctype html><html><head><title>" + title + "</title>" + kReport + "</head><body>" + body +
-           "</body></html>";
+    return test_page(body, title);
 }
 
 class Links : public ::testing::Test {
@@ -44,7 +40,7 @@ protected:
 
     void SetUp() override {
         for (HttpServer* s : {&site, &foreign})
-            s->route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+            accept_reports(*s);
         setenv("LANG", "C.UTF-8", 1);
     }
 

@@ -14,6 +14,7 @@
 #include "lib/flags.h"
 #include "shell/app.h"
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/window_manager.h"
@@ -26,10 +27,6 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 constexpr int kSitePort = 47801;  // tests/configs/*.json
-
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-</script>)";
 
 // The labels of a GTK menu shell's items, "---" for separators, submenus
 // indented under their item.
@@ -107,7 +104,7 @@ protected:
     X11 x;
 
     void SetUp() override {
-        site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        accept_reports(site);
         setenv("LANGUAGE", "en", 1);
     }
 
@@ -133,7 +130,7 @@ protected:
 
     // A page that reports each load with its address and width.
     std::string page(const std::string& title) {
-        return "<!doctype html><html><head><title>" + title + "</title>" + kReport + R"(</head><body><script>
+        return "<!doctype html><html><head><title>" + title + "</title>" + kPageScript + R"(</head><body><script>
           addEventListener('load', async () => {
             while (innerWidth === 0) await new Promise((r) => setTimeout(r, 50));
             report('load', {path: location.pathname, width: innerWidth});
@@ -237,7 +234,7 @@ TEST_F(MenuKeys, OpenUrlLoadsWhatIsTypedAndRefusesTheRest) {
 }
 
 TEST_F(MenuKeys, ClearCacheAndRestartForgetsThePagesData) {
-    site.page("/", "<!doctype html><html><head>" + std::string(kReport) + R"(</head><body><script>
+    site.page("/", "<!doctype html><html><head>" + std::string(kPageScript) + R"(</head><body><script>
       addEventListener('load', () => {
         report('data', {cookie: document.cookie, stored: localStorage.getItem('k')});
         document.cookie = 'c=1; max-age=3600';
@@ -301,7 +298,7 @@ protected:
                                       "</script>"
                                     : "";
             // Kept alive: a key may unload the page at once.
-            return "<!doctype html><html><head><title>" + std::string(name) + "</title>" + kReport +
+            return "<!doctype html><html><head><title>" + std::string(name) + "</title>" + kPageScript +
                    "<script>addEventListener('keydown', (e) => fetch('/report?name=key', {method: 'POST', "
                    "keepalive: true, body: JSON.stringify({where: '" + name + "', key: e.key})}), true);</script>" +
                    focus + "</head><body style=\"margin:0\">" + body + "</body></html>";

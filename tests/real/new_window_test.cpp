@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/x11.h"
@@ -56,7 +57,6 @@ const Row kRows[] = {
 // Both documents run the next row on a click in them; the row's page reports
 // and closes itself, so that the next click lands on the main window again.
 constexpr const char* kRunner = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
   document.addEventListener('click', () => {
     const i = top.next++;
     const c = top.rows[i];
@@ -102,12 +102,12 @@ TEST_P(NewWindowPolicy, HoldsForEveryOriginOfTheRequest) {
         rows.push_back({{"kind", r.kind == Kind::Open ? "open" : r.kind == Kind::Link ? "link" : "form"},
                         {"features", r.features ? json(r.features) : json(nullptr)},
                         {"blank", r.blank}});
-    site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+    accept_reports(site);
     site.page("/", std::string("<!doctype html><html><head><title>Main</title><style>body{margin:0;height:100vh}"
                                "iframe{position:fixed;left:450px;top:0;width:450px;height:100%;border:0}</style>") +
-                       "<script>window.rows = " + rows.dump() + "; window.next = 0;</script>" + kRunner +
+                       "<script>window.rows = " + rows.dump() + "; window.next = 0;</script>" + kPageScript + kRunner +
                        "</head><body><iframe src=\"/frame\" onload=\"report('ready', {})\"></iframe></body></html>");
-    site.page("/frame", std::string("<!doctype html><html><head>") + kRunner +
+    site.page("/frame", std::string("<!doctype html><html><head>") + kPageScript + kRunner +
                             "</head><body style=\"margin:0;height:100vh\"></body></html>");
     for (size_t i = 0; i < std::size(kRows); ++i)
         site.page("/x" + std::to_string(i),

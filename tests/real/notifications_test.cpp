@@ -7,6 +7,7 @@
 
 #include "support/desktop_peers.h"
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/x11.h"
@@ -19,16 +20,8 @@ using nlohmann::json;
 
 constexpr int kSitePort = 47801;  // tests/configs/site.json, multi_window.json
 
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-  window.pause = (ms) => new Promise((r) => setTimeout(r, ms));
-  // Waits until the test opens the gate named `name`.
-  window.gate = async (name) => { while ((await (await fetch('/gate/' + name)).text()) !== 'open') await pause(100); };
-</script>)";
-
 std::string page(const std::string& title, const std::string& body) {
-    return "<!doctype html><html><head><title>" + title + "</title>" + kReport + "</head><body>" + body +
-           "</body></html>";
+    return test_page(body, title);
 }
 
 class Notifications : public ::testing::Test {
@@ -41,7 +34,7 @@ protected:
     std::mutex gates_lock;
 
     void SetUp() override {
-        site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        accept_reports(site);
         for (const char* name : {"send", "close", "badge", "clear"})
             site.route(std::string("/gate/") + name, [this, name](const Request&) {
                 std::lock_guard hold(gates_lock);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/x11.h"
@@ -17,18 +18,18 @@ using nlohmann::json;
 constexpr int kSitePort = 47801;  // tests/configs/site.json
 constexpr const char* kNoInlineStyles = "style-src 'self'";
 
-// A page whose scripts send what they saw with report(r); what they throw goes in r.error.
+// A page whose scripts send what they saw with report('seen', r); what they throw goes in r.error.
 std::string page(const std::string& head, const std::string& body) {
-    return "<!doctype html><html><head><title>Site</title><script>"
-           "window.report = (r) => fetch('/report', {method: 'POST', body: JSON.stringify(r)});"
-           // Notes each request on its way to the shell; those `held` says never get there.
-           "window.watchRequests = (held) => { const real = __VYRE_IPC__, sent = [];"
-           " const invoke = (cmd, args = {}) => { sent.push({cmd, args: JSON.parse(JSON.stringify(args))});"
-           "   return held(cmd) ? Promise.resolve() : real.invoke(cmd, args); };"
-           " Object.defineProperty(window, '__VYRE_IPC__', {value: {invoke, metadata: real.metadata}});"
-           " return sent; };"
-           "</script>" +
-           head + "</head><body>" + body + "</body></html>";
+    return test_page(body, "Site",
+                     "<script>"
+                     // Notes each request on its way to the shell; those `held` says never get there.
+                     "window.watchRequests = (held) => { const real = __VYRE_IPC__, sent = [];"
+                     " const invoke = (cmd, args = {}) => { sent.push({cmd, args: JSON.parse(JSON.stringify(args))});"
+                     "   return held(cmd) ? Promise.resolve() : real.invoke(cmd, args); };"
+                     " Object.defineProperty(window, '__VYRE_IPC__', {value: {invoke, metadata: real.metadata}});"
+                     " return sent; };"
+                     "</script>" +
+                         head);
 }
 
 class PageUtilities : public ::testing::Test {
@@ -38,7 +39,7 @@ protected:
     X11 x;
 
     void SetUp() override {
-        site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        accept_reports(site);
     }
 
     // Serves `html` at `path`, under the content security policy `policy` when given.
@@ -127,7 +128,7 @@ TEST_F(PageUtilities, StylesSurviveAPolicyThatBlocksInlineStyleElements) {
         r.margin_renewed = margin();
         r.cases = )" + css.dump() + R"(.map((css) => kind(inject(css)));
       } catch (e) { r.error = String(e); }
-      report(r).then(() => location.replace('/plain'));
+      report('seen', r).then(() => location.replace('/plain'));
     </script>)"),
           kNoInlineStyles);
     serve("/plain", page(kKindOf, R"(<p id="probe">probe</p><script>
@@ -151,7 +152,7 @@ TEST_F(PageUtilities, StylesSurviveAPolicyThatBlocksInlineStyleElements) {
         try { inject(undefined); } catch (e) { thrown = e instanceof TypeError && e.message.startsWith('[Vyre] '); }
         r.bad_css = thrown;
       } catch (e) { r.error = String(e); }
-      report(r);
+      report('seen', r);
     </script>)"));
 
     Program app(test_program("site"));
@@ -218,11 +219,11 @@ TEST_F(PageUtilities, ToastsShowTextAndLeaveOnTheirOwnTimers) {
                 r.bridge = typeof window.__VYRE_IPC__?.invoke === 'function';
                 // Not the other page scripts' calls.
                 r.requests = sent.map((q) => q.cmd).filter((cmd) => cmd.startsWith('vyre_test'));
-                report(r);
+                report('seen', r);
               }
             }, at);
           }
-        } catch (e) { r.error = String(e); report(r); }
+        } catch (e) { r.error = String(e); report('seen', r); }
       });
     </script>)"),
           kNoInlineStyles);
@@ -284,7 +285,7 @@ TEST_F(PageUtilities, NativeHandleCannotBeReplacedByThePage) {
         r.methods_kept = handle.core.invoke.toString().indexOf('forged') < 0 && w.close.toString().indexOf('forged') < 0;
         r.methods = Object.keys(w).sort();
       } catch (e) { r.error = String(e); }
-      report(r);
+      report('seen', r);
     </script>)"));
 
     Program app(test_program("site"));
@@ -320,7 +321,7 @@ TEST_F(PageUtilities, NativeHandleSendsTheShellCommands) {
         handle.shell.open('https://example.com/a?b=c', 'firefox');
         handle.shell.open('mailto:someone@example.com');
       } catch (e) { r.error = String(e); }
-      report(r);
+      report('seen', r);
     </script>)"));
 
     Program app(test_program("site"));

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/window_manager.h"
@@ -17,17 +18,13 @@ using nlohmann::json;
 
 constexpr int kSitePort = 47801;  // tests/configs/site.json and single_window.json
 
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-</script>)";
-
 class Popups : public ::testing::Test {
 protected:
     Session session;
     HttpServer site{kSitePort};
     X11 x;
 
-    void SetUp() override { site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; }); }
+    void SetUp() override { accept_reports(site); }
 
     std::optional<json> report(const std::string& name, std::chrono::milliseconds timeout = 20s) {
         return site.wait_for_report(name, timeout);
@@ -42,14 +39,14 @@ protected:
 };
 
 TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
-    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kPageScript + R"(</head><body><script>
       document.addEventListener('click', () => {
         const w = window.open('/popup', 'helper', 'width=420,height=300');
         report('opened', {got: !!w});
       });
     </script></body></html>)");
     // No title of its own, so the window keeps the host's.
-    site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
+    site.page("/popup", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
       report('popup', {opener: !!window.opener, width: innerWidth, height: innerHeight});
     </script></body></html>)");
 
@@ -71,10 +68,10 @@ TEST_F(Popups, SizedPopupIsTitledByItsHostAtItsSize) {
 }
 
 TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
-    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kPageScript + R"(</head><body><script>
       document.addEventListener('click', () => window.open('/popup', 'helper', 'width=400,height=300'));
     </script></body></html>)");
-    site.page("/popup", std::string("<!doctype html><html><head>") + kReport + R"(</head><body><script>
+    site.page("/popup", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
       report('shown', {});
       setTimeout(() => report('closing', {}).then(() => window.close()), 1000);
     </script></body></html>)");
@@ -92,9 +89,9 @@ TEST_F(Popups, PageCloseHidesThePopupAtOnceAndDestroysItLater) {
 }
 
 TEST_F(Popups, NewTabLinkOpensAWindowWhenNewWindowsAreOn) {
-    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body>
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kPageScript + R"(</head><body>
       <a href="/other" target="_blank" style="display:block;height:100vh">other</a></body></html>)");
-    site.page("/other", std::string("<!doctype html><html><head><title>Other</title>") + kReport + R"(</head><body>
+    site.page("/other", std::string("<!doctype html><html><head><title>Other</title>") + kPageScript + R"(</head><body>
       <script>report('other', {opener: !!window.opener});</script></body></html>)");
     Program app(test_program("site"));
     ASSERT_TRUE(x.click_when_shown(app.pid(), 450, 300)) << "the window never showed";
@@ -104,7 +101,7 @@ TEST_F(Popups, NewTabLinkOpensAWindowWhenNewWindowsAreOn) {
 }
 
 TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
-    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kPageScript + R"(</head><body><script>
       document.addEventListener('click', () => {
         const r = {};
         r.blank = !!window.open('about:blank', 'b');
@@ -122,10 +119,10 @@ TEST_F(Popups, WithoutNewWindowsABlankPageStillOpensAPopup) {
 
 TEST_F(Popups, AFullScreenAppOpensItsPopupsFullScreen) {
     WindowManager window_manager(session);  // full screen needs one
-    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kReport + R"(</head><body><script>
+    site.page("/", std::string("<!doctype html><html><head><title>Main</title>") + kPageScript + R"(</head><body><script>
       document.addEventListener('click', () => window.open('/popup', 'helper', 'width=420,height=300'));
     </script></body></html>)");
-    site.page("/popup", std::string("<!doctype html><html><head><title>Popup</title>") + kReport +
+    site.page("/popup", std::string("<!doctype html><html><head><title>Popup</title>") + kPageScript +
                             "</head><body><script>report('popup', {});</script></body></html>");
 
     Program app(test_program("fullscreen"));

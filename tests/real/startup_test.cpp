@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/x11.h"
@@ -48,7 +49,7 @@ protected:
     void SetUp() override {
         site.page("/", kReportingPage);
         site.page("/frame", "<p>frame</p>");
-        site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+        accept_reports(site);
     }
 
     bool visible(Program& p) {

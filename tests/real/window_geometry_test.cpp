@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/http_server.h"
+#include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
 #include "support/window_manager.h"
@@ -19,10 +20,6 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr int kSitePort = 47801;  // tests/configs/site.json and hide_on_close.json
-
-constexpr const char* kReport = R"(<script>
-  window.report = (name, value) => fetch('/report?name=' + name, {method: 'POST', body: JSON.stringify(value)});
-</script>)";
 
 struct Point {
     int x = 0, y = 0;
@@ -41,7 +38,7 @@ protected:
     HttpServer site{kSitePort};
     X11 x;
 
-    void SetUp() override { site.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; }); }
+    void SetUp() override { accept_reports(site); }
 
     std::vector<XWindowInfo> shown(Program& app) {
         std::vector<XWindowInfo> out;
@@ -82,7 +79,7 @@ protected:
 
 // Opens what `open` says on the first click anywhere in the main page.
 std::string opener_page(const std::string& open) {
-    return std::string("<!doctype html><html><head><title>Main</title>") + kReport +
+    return std::string("<!doctype html><html><head><title>Main</title>") + kPageScript +
            "</head><body><script>document.addEventListener('click', () => { " + open +
            "; report('opened', {}); });</script></body></html>";
 }
@@ -134,7 +131,7 @@ TEST_F(WindowGeometry, PagesGetTheSizeAskedForAndWindowsGrowByTheirBars) {
     // window had before it.
     const std::string tell_size = "document.addEventListener('click', () => "
                                   "report(name, {width: innerWidth, height: innerHeight}));";
-    site.page("/popup", std::string("<!doctype html><html><head>") + kReport + "</head><body><script>const name = "
+    site.page("/popup", std::string("<!doctype html><html><head>") + kPageScript + "</head><body><script>const name = "
                             "'popup'; " + tell_size + " addEventListener('load', () => report('loaded', {}));"
                             "</script></body></html>");
     struct Case {
@@ -151,7 +148,7 @@ TEST_F(WindowGeometry, PagesGetTheSizeAskedForAndWindowsGrowByTheirBars) {
         SCOPED_TRACE(c.name);
         std::string open = "window.open('/popup', 'p', 'width=" + std::to_string(c.width) +
                            ",height=" + std::to_string(c.height) + "')";
-        site.page("/", std::string("<!doctype html><html><head>") + kReport + "</head><body><script>const name = "
+        site.page("/", std::string("<!doctype html><html><head>") + kPageScript + "</head><body><script>const name = "
                            "'main'; " + tell_size + " document.addEventListener('click', () => " + open +
                            ");</script></body></html>");
         Program app(test_program("site"));

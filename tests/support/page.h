@@ -1,0 +1,26 @@
+// The pages the real tests serve: one script that every page carries, so
+// that its scripts can say what they saw.
+#pragma once
+
+#include <string>
+
+namespace vyre::test {
+
+class HttpServer;
+
+// A <script> element that gives the page:
+//   report(name, value = {})  posts `value` as JSON to /report?name=<name>
+//   outcome(promise)          {ok: true, value} or {ok: false, error}
+//   pause(ms), shown()        waits; shown() until the window has a width
+//   onClick(fn)               fn on the next click (popups open only from one)
+//   gate(name)                waits until /gate/<name> answers "open"
+//   toasts(), toastShown(t)   the program's toasts' texts, waiting for one
+extern const char* const kPageScript;
+
+// A whole document: the title (none when empty), the script, `head`, `body`.
+std::string test_page(const std::string& body, const std::string& title = "", const std::string& head = "");
+
+// Answers /report with 204; the server keeps each report for wait_for_report.
+void accept_reports(HttpServer& server);
+
+}  // namespace vyre::test
