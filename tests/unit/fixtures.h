@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/config/config.h"
-#include "shell/url.h"
+#include "base/url.h"
 
 namespace vyre::fixtures {
 

@@ -1,5 +1,5 @@
 // The program's one URL type: parsing, normalising, resolving, origins.
-#include "shell/url.h"
+#include "base/url.h"
 
 #include <gtest/gtest.h>
 

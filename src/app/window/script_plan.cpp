@@ -1,6 +1,6 @@
 #include "app/window/script_plan.h"
 
-#include "lib/embedded.h"
+#include "app/window/page_scripts.h"
 
 namespace vyre::window {
 
