@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "log_tail.h"
 #include "util/download_file.h"
 #include "util/http_client.h"
 
@@ -247,17 +248,6 @@ struct Job {
     std::uint64_t size;
 };
 
-std::string tail(const fs::path& file, std::size_t max_lines) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    std::string out;
-    for (std::size_t i = lines.size() > max_lines ? lines.size() - max_lines : 0; i < lines.size(); ++i)
-        out += "    " + lines[i] + "\n";
-    return out;
-}
-
 // Proxy variables would send curl elsewhere; the engine ignores them too.
 std::vector<std::string> environment_without_proxies() {
     std::vector<std::string> out;
@@ -372,7 +362,7 @@ std::optional<Measure> run_once(const Job& job, const std::string& curl, const s
 
     const std::string name = kNames[static_cast<int>(job.who)];
     auto failed = [&](std::string what) {
-        const std::string output = tail(job.log, 20);
+        const std::string output = vyre::bench::tail(job.log, 20);
         error = name + ": " + what + (output.empty() ? " (no output)\n" : "; its output:\n" + output);
         std::error_code ec;
         fs::remove_all(job.dir, ec);

@@ -165,12 +165,8 @@ std::optional<Figures> run_once(const Side& side, const Settings& settings, Page
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kRunTimeout).count()) + " s";
             break;
         }
-        int ws;
-        if (waitpid(*pid, &ws, WNOHANG) == *pid) {
-            failure = "exited before its page reported (status " +
-                      std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws)) + ")";
-            kill(-*pid, SIGKILL);
-            reap_orphans();
+        if (auto how = exited_early(*pid)) {
+            failure = "exited before its page reported (" + *how + ")";
             error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
             return std::nullopt;
         }

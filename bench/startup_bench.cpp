@@ -193,12 +193,8 @@ std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLoadTimeout).count()) + " s";
             break;
         }
-        int ws;
-        if (waitpid(*pid, &ws, WNOHANG) == *pid) {
-            failure = "exited before the end of the measure (status " +
-                      std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws)) + ")";
-            kill(-*pid, SIGKILL);
-            reap_orphans();
+        if (auto how = exited_early(*pid)) {
+            failure = "exited before the end of the measure (" + *how + ")";
             error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
             return std::nullopt;
         }

@@ -245,15 +245,12 @@ void warn_on_stop(const std::string& name, std::optional<int> status, bool kille
     if (killed_stragglers) std::fprintf(stderr, "warning: %s left processes behind; they were killed\n", name.c_str());
 }
 
-std::string tail(const fs::path& file, std::size_t max_lines) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    std::string out;
-    for (std::size_t i = lines.size() > max_lines ? lines.size() - max_lines : 0; i < lines.size(); ++i)
-        out += "    " + lines[i] + "\n";
-    return out;
+std::optional<std::string> exited_early(pid_t pid) {
+    int ws;
+    if (waitpid(pid, &ws, WNOHANG) != pid) return std::nullopt;
+    kill(-pid, SIGKILL);
+    reap_orphans();
+    return "status " + std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws));
 }
 
 double median(std::vector<double> v) {

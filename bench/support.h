@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "log_tail.h"
+
 namespace vyre::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -67,6 +69,10 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, const std::file
 // been reaped, so that nothing else is waiting.
 void reap_orphans();
 
+// When the program has exited on its own: how ("status N"), and its group
+// is cleared. None while it runs.
+std::optional<std::string> exited_early(pid_t pid);
+
 // SIGTERM, wait for the program's own exit, then clear its group. Returns
 // the exit status, or nullopt if it had to be killed.
 std::optional<int> stop(pid_t pid, bool& killed_stragglers);
@@ -74,8 +80,6 @@ std::optional<int> stop(pid_t pid, bool& killed_stragglers);
 // Warns about a program that did not stop cleanly.
 void warn_on_stop(const std::string& name, std::optional<int> status, bool killed_stragglers);
 
-// The last lines of a file, indented, for a failure report.
-std::string tail(const std::filesystem::path& file, std::size_t max_lines);
 
 double median(std::vector<double> v);
 
