@@ -2,7 +2,8 @@
 # Every include points down: the base helpers (addresses, results, text, the
 # log) at the bottom, then the shell, the downloads (util), the windows and
 # their commands (app), start-up and the menus (lib), main. GTK and WebKit
-# headers are the shell's alone.
+# headers, calls, types and native handles are the shell's alone (GLib's g_ calls
+# are fine anywhere).
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -30,6 +31,12 @@ while IFS= read -r file; do
     status=1
   fi
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)
+
+engine_call='\b(gtk|gdk|webkit|jsc|soup|g_signal)_[a-z0-9_]+[[:space:]]*\(|\b(web_view|gtk_window|gtk)\(\)|\b(Gtk|Gdk|WebKit)[A-Z][A-Za-z]*|\b(GTK|GDK|WEBKIT)_[A-Z]'
+if grep -rnE "$engine_call" app lib util main.cpp; then
+  echo "GTK or WebKit used outside the shell (above): give the shell the operation"
+  status=1
+fi
 
 [ $status -eq 0 ] && echo "layers: every include points down"
 exit $status

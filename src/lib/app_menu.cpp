@@ -1,14 +1,13 @@
 #include "lib/app_menu.h"
 
-#include <memory>
-#include <set>
-
 #include "app/navigation/navigation.h"
 #include "app/window/page_address.h"
 #include "app/window/popups.h"
 #include "lib/menu_actions.h"
 #include "lib/menu_model.h"
 #include "lib/windows.h"
+#include "shell/clipboard.h"
+#include "shell/dialogs.h"
 #include "shell/main_thread.h"
 #include "shell/plugins.h"
 
@@ -20,24 +19,9 @@ constexpr const char* kPackageName = "vyre";
 
 void prompt_for_address(shell::Window& window) {
     OpenUrlTexts texts = open_url_texts(detect_ui_language());
-    GtkWidget* dialog = gtk_message_dialog_new(window.gtk_window(), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
-                                               GTK_BUTTONS_NONE, "%s", texts.title.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", texts.explanation.c_str());
-    gtk_dialog_add_button(GTK_DIALOG(dialog), texts.open.c_str(), GTK_RESPONSE_ACCEPT);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), texts.cancel.c_str(), GTK_RESPONSE_CANCEL);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    GtkWidget* entry = gtk_entry_new();
-    gtk_entry_set_placeholder_text(GTK_ENTRY(entry), "https://");
-    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
-    gtk_widget_set_size_request(entry, 340, 24);
-    gtk_box_pack_start(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), entry, FALSE, FALSE,
-                       0);
-    gtk_widget_show(entry);
-    gtk_widget_grab_focus(entry);
-    int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    std::string text = gtk_entry_get_text(GTK_ENTRY(entry));
-    gtk_widget_destroy(dialog);
-    navigation::open_entered_address(window, response == GTK_RESPONSE_ACCEPT, text);
+    shell::Question question{shell::Question::Kind::Question, texts.title, texts.explanation, texts.open, texts.cancel};
+    shell::TextAnswer answer = shell::ask_for_text(window, question, "https://");
+    navigation::open_entered_address(window, answer.accepted, answer.text);
 }
 
 class AppMenuHost : public MenuHost {
@@ -59,9 +43,7 @@ public:
     bool print(const std::string& label) override {
         shell::Window* w = app_.window(label);
         if (!w) return false;
-        WebKitPrintOperation* operation = webkit_print_operation_new(w->web_view());
-        webkit_print_operation_run_dialog(operation, w->gtk_window());
-        g_object_unref(operation);
+        w->print();
         return true;
     }
     void reload(const std::string& label) override {
@@ -83,10 +65,7 @@ public:
         if (!url) return std::nullopt;
         return url->text();
     }
-    void copy_text(const std::string& text) override {
-        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
-                               static_cast<gint>(text.size()));
-    }
+    void copy_text(const std::string& text) override { shell::copy_text(text); }
     void prompt_open_url(const std::string& label) override {
         if (shell::Window* w = app_.window(label); w && shell::on_main_thread()) prompt_for_address(*w);
     }
@@ -107,26 +86,6 @@ public:
 private:
     shell::App& app_;
 };
-
-// Where the clearing of every web view stands.
-struct Clearing {
-    shell::App* app;
-    int pending = 0;
-    bool any_cleared = false;
-};
-
-void cleared(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* state = static_cast<Clearing*>(data);
-    GError* error = nullptr;
-    if (webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error))
-        state->any_cleared = true;
-    else
-        g_error_free(error);
-    // Restart only once every web view's data is gone.
-    if (--state->pending > 0) return;
-    if (state->any_cleared) state->app->restart();
-    delete state;
-}
 
 }  // namespace
 
@@ -158,23 +117,12 @@ void clear_cache_and_restart(shell::App& app) {
     AppMenuHost host(app);
     auto target = menu_target_window(host);
     shell::Window* parent = target ? app.window(*target) : nullptr;
-    GtkWidget* dialog = gtk_message_dialog_new(parent ? parent->gtk_window() : nullptr, GTK_DIALOG_MODAL,
-                                               GTK_MESSAGE_WARNING, GTK_BUTTONS_NONE, "%s", texts.title.c_str());
-    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", texts.text.c_str());
-    gtk_dialog_add_button(GTK_DIALOG(dialog), texts.confirm.c_str(), GTK_RESPONSE_ACCEPT);
-    gtk_dialog_add_button(GTK_DIALOG(dialog), texts.cancel.c_str(), GTK_RESPONSE_CANCEL);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-    int response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
-    if (response != GTK_RESPONSE_ACCEPT) return;
-
-    // Web views share a data manager unless they are incognito: each one once.
-    std::set<WebKitWebsiteDataManager*> managers;
-    for (shell::Window* w : app.windows()) managers.insert(webkit_web_view_get_website_data_manager(w->web_view()));
-    if (managers.empty()) return;
-    auto* state = new Clearing{&app, static_cast<int>(managers.size())};
-    for (WebKitWebsiteDataManager* m : managers)
-        webkit_website_data_manager_clear(m, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, cleared, state);
+    shell::Question question{shell::Question::Kind::Warning, texts.title, texts.text, texts.confirm, texts.cancel};
+    if (!shell::ask(parent, question)) return;
+    // Restart only once every web view's data is gone.
+    app.clear_website_data([&app](bool any_cleared) {
+        if (any_cleared) app.restart();
+    });
 }
 
 }  // namespace vyre

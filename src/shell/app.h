@@ -84,6 +84,9 @@ public:
     void exit(int status);
     // Exits with status 0 and starts the program anew.
     void restart();
+    // Clears every web view's browsing data; once all of it is done, calls
+    // `done` with whether any was cleared. With no window, does nothing.
+    void clear_website_data(std::function<void(bool any_cleared)> done);
 
     const Context& context() const { return context_; }
     GtkApplication* gtk() const { return gtk_; }

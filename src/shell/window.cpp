@@ -104,6 +104,18 @@ void Window::load_url(std::string_view url) { webkit_web_view_load_uri(view_, st
 
 void Window::reload() { webkit_web_view_reload(view_); }
 
+void Window::go_back() { webkit_web_view_go_back(view_); }
+
+void Window::go_forward() { webkit_web_view_go_forward(view_); }
+
+void Window::set_zoom(double factor) { webkit_web_view_set_zoom_level(view_, factor); }
+
+void Window::print() {
+    WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    webkit_print_operation_run_dialog(operation, window_);
+    g_object_unref(operation);
+}
+
 void Window::evaluate_script(std::string_view script) {
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);

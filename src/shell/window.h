@@ -105,6 +105,7 @@ public:
 
     const std::string& label() const { return label_; }
     App& app() { return app_; }
+    // The native handles, for the shell's own modules (and tests).
     GtkWindow* gtk_window() const { return window_; }
     WebKitWebView* web_view() const { return view_; }
 
@@ -143,6 +144,13 @@ public:
     std::optional<std::string> url() const;
     void load_url(std::string_view url);
     void reload();
+    // One step in the page's history; at either end, nothing.
+    void go_back();
+    void go_forward();
+    // The page's zoom, 1 for its own size.
+    void set_zoom(double factor);
+    // Runs the print dialog for the page.
+    void print();
     void evaluate_script(std::string_view script);
 
     // Raises the close request, as the title-bar button does.

@@ -58,7 +58,7 @@ Body unavailable(std::function<bool(const Invocation&, const Reply&)> decode) {
 void set_zoom(Window& window, const Invocation& call, const Reply& reply) {
     auto percent = shell::number_arg(call, "percent");
     if (!decoded(reply, percent)) return;
-    webkit_web_view_set_zoom_level(window.web_view(), zoom_factor(*percent));
+    window.set_zoom(zoom_factor(*percent));
     reply.resolve();
 }
 

@@ -22,9 +22,9 @@ void step_webview_history(shell::Window& window, bool back) {
     // The native web view always answers here, so the page's own history
     // functions are never needed; at either end the engine does nothing.
     if (back)
-        webkit_web_view_go_back(window.web_view());
+        window.go_back();
     else
-        webkit_web_view_go_forward(window.web_view());
+        window.go_forward();
 }
 
 void navigate_home(shell::Window& window) {
