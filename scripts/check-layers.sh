@@ -30,9 +30,13 @@ while IFS= read -r file; do
     echo "$file includes a GTK or WebKit header outside the shell"
     status=1
   fi
+  if [[ "$layer" != shell ]] && grep -q '^#include "shell/native.h"' "$file"; then
+    echo "$file reaches a window's native handles outside the shell"
+    status=1
+  fi
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)
 
-engine_call='\b(gtk|gdk|webkit|jsc|soup|g_signal)_[a-z0-9_]+[[:space:]]*\(|\b(web_view|gtk_window|gtk)\(\)|\b(Gtk|Gdk|WebKit)[A-Z][A-Za-z]*|\b(GTK|GDK|WEBKIT)_[A-Z]'
+engine_call='\b(gtk|gdk|webkit|jsc|soup|g_signal)_[a-z0-9_]+[[:space:]]*\(|\b(native_window|native_view)\(|\bgtk\(\)|\b(Gtk|Gdk|WebKit)[A-Z][A-Za-z]*|\b(GTK|GDK|WEBKIT)_[A-Z]'
 if grep -rnE "$engine_call" app lib util main.cpp; then
   echo "GTK or WebKit used outside the shell (above): give the shell the operation"
   status=1

@@ -5,6 +5,7 @@
 
 #include "shell/app.h"
 #include "shell/ipc_args.h"
+#include "shell/native.h"
 #include "shell/plugins.h"
 
 namespace vyre::shell {
@@ -13,12 +14,12 @@ namespace {
 using Command = std::function<void(Window&, const Invocation&, const Reply&)>;
 
 void start_dragging(Window& w) {
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(w.gtk_window())));
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(native_window(w))));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return;
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(w.gtk_window(), 1, x, y, GDK_CURRENT_TIME);
+    gtk_window_begin_move_drag(native_window(w), 1, x, y, GDK_CURRENT_TIME);
 }
 
 bool prefers_dark() {
@@ -53,14 +54,14 @@ const std::map<std::string, Command>& commands() {
         {"plugin:window|maximize", [](Window& w, auto&, auto& r) { w.set_maximized(true); r.resolve(); }},
         {"plugin:window|minimize",
          [](Window& w, auto&, auto& r) {
-             gtk_window_iconify(w.gtk_window());
+             gtk_window_iconify(native_window(w));
              r.resolve();
          }},
         {"plugin:window|set_resizable",
          [](Window& w, auto& call, auto& r) {
              auto on = bool_arg(call, "value");
              if (!on) return r.reject(on.error());
-             gtk_window_set_resizable(w.gtk_window(), *on);
+             gtk_window_set_resizable(native_window(w), *on);
              r.resolve();
          }},
         {"plugin:window|theme", [](Window&, auto&, auto& r) { r.resolve(prefers_dark() ? "dark" : "light"); }},

@@ -4,13 +4,14 @@
 
 #include <memory>
 
-#include "shell/window.h"
+#include "shell/native.h"
 
 namespace vyre::shell {
 namespace {
 
 WebKitCookieManager* manager_of(Window& window) {
-    return webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(window.web_view()));
+    WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(native_view(window));
+    return webkit_website_data_manager_get_cookie_manager(data);
 }
 
 std::vector<Cookie> convert(GList* list) {

@@ -6,6 +6,7 @@
 #include "shell/files.h"
 #include "shell/frame_downloads.h"
 #include "shell/ipc_bridge.h"
+#include "shell/native.h"
 #include "shell/theme.h"
 
 namespace vyre::shell {
@@ -88,7 +89,7 @@ void App::read_requested_features(Window& popup) {
         +[](gpointer data) -> gboolean {
             auto* ref = static_cast<PopupRef*>(data);
             if (Window* w = ref->app->window(ref->label); w && !w->requested_features_)
-                w->requested_features_ = features_of(w->web_view());
+                w->requested_features_ = features_of(native_view(*w));
             return G_SOURCE_REMOVE;
         },
         new PopupRef{this, popup.label()}, +[](gpointer data) { delete static_cast<PopupRef*>(data); });
@@ -97,7 +98,7 @@ void App::read_requested_features(Window& popup) {
 bool App::accept_popup(Window& popup) {
     if (!popup.on_ready_to_show_) return true;
     if (popup.popup_accepted_) return *popup.popup_accepted_;
-    if (!popup.requested_features_) popup.requested_features_ = features_of(popup.web_view());
+    if (!popup.requested_features_) popup.requested_features_ = features_of(native_view(popup));
     popup.popup_accepted_ = false;
     popup.popup_accepted_ = popup.on_ready_to_show_(popup, *popup.requested_features_);
     return *popup.popup_accepted_;
@@ -148,7 +149,7 @@ Result<Window*> App::create_window(WindowSettings s) {
         g_object_unref(settings);
         return fail("the window that opens it is gone");
     }
-    auto* view = opener ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener->web_view(),
+    auto* view = opener ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", native_view(*opener),
                                                        "user-content-manager", scripts, "settings", settings,
                                                        nullptr))
                         : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
@@ -161,7 +162,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     guint64 page = webkit_web_view_get_page_id(view);
     pages_.name(page, s.label, std::move(s.page_config));
     if (opener) {
-        pages_.tell(opener->web_view(), page);
+        pages_.tell(native_view(*opener), page);
         pages_.tell(view, page);
     }
     if (s.proxy_url) apply_proxy(view, *s.proxy_url);
@@ -264,7 +265,7 @@ Result<Window*> App::create_window(WindowSettings s) {
                          Window* created = win->on_new_window_(*win, uri ? uri : "");
                          if (!created) return nullptr;
                          win->app().read_requested_features(*created);
-                         return GTK_WIDGET(created->web_view());
+                         return GTK_WIDGET(native_view(*created));
                      }),
                      w);
     // A link's or a form's new window is asked for before it exists; a

@@ -1,6 +1,6 @@
 #include "shell/dialogs.h"
 
-#include "shell/window.h"
+#include "shell/native.h"
 
 namespace vyre::shell {
 namespace {
@@ -19,14 +19,14 @@ GtkWidget* question_dialog(GtkWindow* parent, const Question& question) {
 }  // namespace
 
 bool ask(Window* parent, const Question& question) {
-    GtkWidget* dialog = question_dialog(parent ? parent->gtk_window() : nullptr, question);
+    GtkWidget* dialog = question_dialog(parent ? native_window(*parent) : nullptr, question);
     int response = gtk_dialog_run(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     return response == GTK_RESPONSE_ACCEPT;
 }
 
 TextAnswer ask_for_text(Window& parent, const Question& question, const std::string& placeholder) {
-    GtkWidget* dialog = question_dialog(parent.gtk_window(), question);
+    GtkWidget* dialog = question_dialog(native_window(parent), question);
     GtkWidget* entry = gtk_entry_new();
     gtk_entry_set_placeholder_text(GTK_ENTRY(entry), placeholder.c_str());
     gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);

@@ -2,6 +2,7 @@
 #include "shell/app.h"
 
 #include "base/log.h"
+#include "shell/native.h"
 
 namespace vyre::shell {
 namespace {
@@ -73,7 +74,7 @@ void App::download_started(WebKitDownload* download) {
     std::string label;
     if (WebKitWebView* view = webkit_download_get_web_view(download))
         for (auto& w : windows_)
-            if (w->web_view() == view) label = w->label();
+            if (native_view(*w) == view) label = w->label();
     auto* tracked = new Tracked{&download_hook_, ++next_id, label};
     // The record lives as long as the download object.
     g_object_set_data_full(G_OBJECT(download), "vyre-download", tracked,

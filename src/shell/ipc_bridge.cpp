@@ -4,6 +4,7 @@
 #include "shell/ipc.h"
 #include "shell/ipc_message.h"
 #include "shell/main_thread.h"
+#include "shell/native.h"
 #include "shell/page_channel.h"
 
 namespace vyre::shell {
@@ -88,7 +89,7 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
 }  // namespace
 
 void install_ipc_bridge(Window& window) {
-    g_signal_connect(window.web_view(), "user-message-received", G_CALLBACK(on_message), &window);
+    g_signal_connect(native_view(window), "user-message-received", G_CALLBACK(on_message), &window);
 }
 
 }  // namespace vyre::shell

@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "shell/app.h"
+#include "shell/native.h"
 
 namespace vyre::shell {
 
@@ -55,20 +56,20 @@ namespace {
 void run_standard(Window& w, MenuStandardItem::Kind kind) {
     using K = MenuStandardItem::Kind;
     App& app = w.app();
-    WebKitWebView* view = w.web_view();
+    WebKitWebView* view = native_view(w);
     switch (kind) {
         case K::About: break;  // handled where the name is known
         case K::Services: break;
         case K::Hide:
-            for (Window* each : app.windows()) gtk_window_iconify(each->gtk_window());
+            for (Window* each : app.windows()) gtk_window_iconify(native_window(*each));
             break;
         case K::HideOthers:
             for (Window* each : app.windows())
-                if (each != &w) gtk_window_iconify(each->gtk_window());
+                if (each != &w) gtk_window_iconify(native_window(*each));
             break;
         case K::ShowAll:
             for (Window* each : app.windows())
-                if (each->is_visible()) gtk_window_deiconify(each->gtk_window());
+                if (each->is_visible()) gtk_window_deiconify(native_window(*each));
             break;
         case K::Quit: app.exit(0); break;
         case K::CloseWindow: w.request_close(); break;
@@ -79,7 +80,7 @@ void run_standard(Window& w, MenuStandardItem::Kind kind) {
         case K::Paste: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_PASTE); break;
         case K::SelectAll: webkit_web_view_execute_editing_command(view, WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
         case K::FullScreen: w.set_fullscreen(!w.is_fullscreen()); break;
-        case K::Minimize: gtk_window_iconify(w.gtk_window()); break;
+        case K::Minimize: gtk_window_iconify(native_window(w)); break;
         case K::Zoom: w.set_maximized(!w.is_maximized()); break;
     }
 }
@@ -195,12 +196,12 @@ GtkWidget* labelled_item(const std::string& label) { return gtk_menu_item_new_wi
 GtkWidget* App::build_menu_bar(Window& window) {
     const MenuBarSpec& spec = *menu_;
     GtkAccelGroup* group = gtk_accel_group_new();
-    gtk_window_add_accel_group(window.gtk_window(), group);
+    gtk_window_add_accel_group(native_window(window), group);
     g_object_unref(group);
     auto* pending = new PendingKeys;
-    g_object_set_data_full(G_OBJECT(window.gtk_window()), "vyre-pending-keys", pending,
+    g_object_set_data_full(G_OBJECT(native_window(window)), "vyre-pending-keys", pending,
                            [](gpointer p) { delete static_cast<PendingKeys*>(p); });
-    g_signal_connect(window.gtk_window(), "key-press-event", G_CALLBACK(page_first), pending);
+    g_signal_connect(native_window(window), "key-press-event", G_CALLBACK(page_first), pending);
 
     GtkWidget* bar = gtk_menu_bar_new();
     for (const Submenu& sub : spec.model.submenus) {
@@ -246,7 +247,7 @@ GtkWidget* App::build_menu_bar(Window& window) {
                                      auto kind = static_cast<MenuStandardItem::Kind>(
                                          GPOINTER_TO_INT(g_object_get_data(G_OBJECT(i), "vyre-kind")) - 1);
                                      if (kind == MenuStandardItem::Kind::About)
-                                         gtk_show_about_dialog(w->gtk_window(), "program-name",
+                                         gtk_show_about_dialog(native_window(*w), "program-name",
                                                                w->app().menu_->app_name.c_str(), nullptr);
                                      else
                                          run_standard(*w, kind);

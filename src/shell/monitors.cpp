@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shell/native.h"
+
 namespace vyre::shell {
 namespace {
 
@@ -49,7 +51,7 @@ std::optional<Monitor> primary_monitor() {
 
 std::optional<Monitor> monitor_of(const Window& window) {
     GdkDisplay* display = gdk_display_get_default();
-    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(window.gtk_window()));
+    GdkWindow* native = gtk_widget_get_window(GTK_WIDGET(native_window(window)));
     if (!display || !native) return std::nullopt;
     GdkMonitor* m = gdk_display_get_monitor_at_window(display, native);
     if (!m) return std::nullopt;

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "shell/app.h"
+#include "shell/native.h"
 
 namespace vyre::shell {
 namespace {
@@ -29,7 +30,7 @@ void cleared(GObject* source, GAsyncResult* result, gpointer data) {
 void App::clear_website_data(std::function<void(bool any_cleared)> done) {
     // Web views share a data manager unless they are incognito: each one once.
     std::set<WebKitWebsiteDataManager*> managers;
-    for (Window* w : windows()) managers.insert(webkit_web_view_get_website_data_manager(w->web_view()));
+    for (Window* w : windows()) managers.insert(webkit_web_view_get_website_data_manager(native_view(*w)));
     if (managers.empty()) return;
     auto* state = new Clearing{std::move(done), static_cast<int>(managers.size())};
     for (WebKitWebsiteDataManager* m : managers)

@@ -105,9 +105,6 @@ public:
 
     const std::string& label() const { return label_; }
     App& app() { return app_; }
-    // The native handles, for the shell's own modules (and tests).
-    GtkWindow* gtk_window() const { return window_; }
-    WebKitWebView* web_view() const { return view_; }
 
     void show();
     void hide();
@@ -161,6 +158,8 @@ public:
 
 private:
     friend class App;
+    friend GtkWindow* native_window(const Window&);
+    friend WebKitWebView* native_view(const Window&);
     void track_geometry();
     void destroy_now();
 

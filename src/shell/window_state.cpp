@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "shell/files.h"
 #include "shell/monitors.h"
+#include "shell/native.h"
 #include "shell/plugins.h"
 
 namespace vyre::shell {
@@ -127,7 +128,7 @@ void WindowStatePlugin::window_created(Window& window) {
             g = keep_on_monitors(g, monitors());
             window.set_geometry(g);
         } else {
-            gtk_window_resize(window.gtk_window(), g.width, g.height);
+            gtk_window_resize(native_window(window), g.width, g.height);
         }
     }
     if ((flags_ & kMaximized) && r.maximized) window.set_maximized(true);

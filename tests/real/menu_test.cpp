@@ -13,6 +13,7 @@
 #include "lib/app_menu.h"
 #include "lib/flags.h"
 #include "shell/app.h"
+#include "shell/native.h"
 #include "support/http_server.h"
 #include "support/page.h"
 #include "support/program.h"
@@ -74,7 +75,7 @@ TEST(MenuBar, EveryWindowShowsTheMenuInTheEnvironmentsLanguage) {
     auto window = (*app)->create_window(settings);
     ASSERT_TRUE(window) << window.error();
 
-    GtkWidget* column = gtk_bin_get_child(GTK_BIN((*window)->gtk_window()));
+    GtkWidget* column = gtk_bin_get_child(GTK_BIN(native_window(**window)));
     ASSERT_TRUE(GTK_IS_BOX(column));
     GList* parts = gtk_container_get_children(GTK_CONTAINER(column));
     // The bar sits above the web view.
