@@ -231,12 +231,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    char root_template[] = "/tmp/vyre-bench-XXXXXX";
-    if (!mkdtemp(root_template)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root(root_template);
+    const auto made = make_run_root();
+    if (!made) return 1;
+    const fs::path root = *made;
 
     Side sides[2];
     sides[0].name = "program";

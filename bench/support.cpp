@@ -245,6 +245,15 @@ void warn_on_stop(const std::string& name, std::optional<int> status, bool kille
     if (killed_stragglers) std::fprintf(stderr, "warning: %s left processes behind; they were killed\n", name.c_str());
 }
 
+std::optional<fs::path> make_run_root() {
+    char root[] = "/tmp/vyre-bench-XXXXXX";
+    if (!mkdtemp(root)) {
+        std::perror("mkdtemp");
+        return std::nullopt;
+    }
+    return fs::path(root);
+}
+
 std::optional<std::string> exited_early(pid_t pid) {
     int ws;
     if (waitpid(pid, &ws, WNOHANG) != pid) return std::nullopt;

@@ -69,6 +69,10 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, const std::file
 // been reaped, so that nothing else is waiting.
 void reap_orphans();
 
+// A new folder for one run's user directories, /tmp/vyre-bench-XXXXXX; none,
+// with the reason on standard error, when it cannot be made.
+std::optional<std::filesystem::path> make_run_root();
+
 // When the program has exited on its own: how ("status N"), and its group
 // is cleared. None while it runs.
 std::optional<std::string> exited_early(pid_t pid);
