@@ -3,25 +3,14 @@
 #include <algorithm>
 
 #include <glib.h>
-#include <libpsl.h>
 
+#include "base/public_suffix.h"
 #include "base/text.h"
 #include "base/url.h"
 #include "shell/origin_pattern.h"
 
 namespace vyre::config {
 namespace {
-
-const psl_ctx_t* suffix_list() {
-    // Loaded once (a function-local static is initialised thread-safely) and
-    // kept for the life of the process. psl_latest(nullptr) reads Debian's
-    // publicsuffix file when it is newer than the built-in list.
-    static const psl_ctx_t* const ctx = [] {
-        const psl_ctx_t* latest = psl_latest(nullptr);
-        return latest ? latest : psl_builtin();
-    }();
-    return ctx;
-}
 
 
 bool is_ip_literal(const std::string& host) { return g_hostname_is_ip_address(host.c_str()); }
@@ -32,11 +21,8 @@ constexpr std::string_view forbidden_host_chars = "*?(){}\\";
 
 bool is_registrable_domain(std::string_view host) {
     if (host.empty() || host.back() == '.') return false;
-    const psl_ctx_t* ctx = suffix_list();
-    if (!ctx) return false;
-    std::string lowered = ascii_lower(host);
-    const char* domain = psl_registrable_domain(ctx, lowered.c_str());
-    return domain && lowered == domain;
+    auto domain = registrable_domain(host);
+    return domain && ascii_lower(host) == *domain;
 }
 
 std::string origin_pattern(std::string_view scheme, std::string_view host, std::string_view port_text) {
