@@ -156,13 +156,14 @@ TEST_F(PasskeyStore, WrittenOwnerOnlyAndNeverThroughAStaleOrPlantedTemporaryFile
     EXPECT_EQ(read_store(path)->passkeys.size(), 2u);
 }
 
-TEST_F(PasskeyStore, AStoreThatCannotBeReadOrReplacedIsKept) {
+TEST_F(PasskeyStore, AStoreThatCannotBeReadIsNeverOverwritten) {
     const std::string unreadable = R"({"passkeys": [{"id": "i"}]})";
     write(path, unreadable);
     EXPECT_FALSE(save_passkey(path, passkey("a", "example.com", "1")));
     EXPECT_EQ(text_of(path), unreadable);
+}
 
-    fs::remove(path);
+TEST_F(PasskeyStore, AFolderThatCannotBeWrittenKeepsTheOldStore) {
     ASSERT_TRUE(save_passkey(path, passkey("a", "example.com", "1")));
     const std::string before = text_of(path);
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
