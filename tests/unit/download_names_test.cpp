@@ -13,6 +13,7 @@
 
 #include <glib.h>
 
+#include "fixtures.h"
 #include "util/download_names.h"
 
 namespace vyre::download {
@@ -290,17 +291,10 @@ TEST(DownloadFreeName, CounterFitsTheNameLimit) {
     }
 }
 
-class DownloadTempDir : public ::testing::Test {
+class DownloadTempDir : public fixtures::TempDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vyre-dl-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     void touch(const char* name) { std::ofstream(dir_ / name) << "x"; }
 
-    fs::path dir_;
 };
 
 TEST_F(DownloadTempDir, FreeNameSkipsTakenOnes) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "util/download_place.h"
 #include "util/transfer_threads.h"
 
@@ -26,14 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class DownloadPlace : public ::testing::Test {
+class DownloadPlace : public fixtures::TempDirTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/vyre-place-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A file last written `age` before now.
     void make(const std::string& name, std::chrono::seconds age) {
@@ -52,7 +47,6 @@ protected:
         return names;
     }
 
-    fs::path dir_;
     const std::chrono::system_clock::time_point now_ = std::chrono::system_clock::now();
 };
 

@@ -11,47 +11,37 @@
 #include <set>
 #include <string>
 
+#include "fixtures.h"
+
 namespace vyre::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::mode_of;
+using fixtures::text_of;
 
-class Files : public ::testing::Test {
+class Files : public fixtures::TempDirTest {
 protected:
-    fs::path dir;
     fs::path target;
 
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "vyre-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir = name;
-        target = dir / "precious";
+        TempDirTest::SetUp();
+        target = dir_ / "precious";
         std::ofstream(target) << "keep me";
         ::chmod(target.c_str(), 0644);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string text_of(const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static unsigned mode_of(const fs::path& p) {
-        struct stat st {};
-        ::lstat(p.c_str(), &st);
-        return st.st_mode & 07777;
-    }
     std::set<std::string> names() const {
         std::set<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir)) out.insert(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_)) out.insert(e.path().filename().string());
         return out;
     }
 };
 
 TEST_F(Files, PlantedLinksAreReplacedNeverFollowed) {
-    const fs::path state = dir / "window-state.json";
+    const fs::path state = dir_ / "window-state.json";
     // The temporary names a writer might pick, and the file itself.
     for (const char* link : {"window-state.json.tmp", ".window-state.json.tmp", "window-state.json"})
-        fs::create_symlink(target, dir / link);
+        fs::create_symlink(target, dir_ / link);
 
     ASSERT_TRUE(write_file_atomic(state, "{\"a\":1}"));
     EXPECT_EQ(text_of(target), "keep me");
@@ -66,7 +56,7 @@ TEST_F(Files, PlantedLinksAreReplacedNeverFollowed) {
 
 TEST_F(Files, AFailedWriteSaysWhereAndLeavesNothing) {
     // A folder where the file should be: the rename cannot replace it.
-    const fs::path state = dir / "last-url.txt";
+    const fs::path state = dir_ / "last-url.txt";
     fs::create_directory(state);
     std::ofstream(state / "inside") << "x";
     auto failed = write_file_atomic(state, "https://other.example/");
@@ -75,21 +65,21 @@ TEST_F(Files, AFailedWriteSaysWhereAndLeavesNothing) {
     EXPECT_EQ(names(), (std::set<std::string>{"precious", "last-url.txt"}));
     EXPECT_EQ(text_of(state / "inside"), "x");
 
-    auto nowhere = write_file_atomic(dir / "missing" / "state.json", "{}");
+    auto nowhere = write_file_atomic(dir_ / "missing" / "state.json", "{}");
     ASSERT_FALSE(nowhere);
     EXPECT_NE(nowhere.error().find("missing"), std::string::npos) << nowhere.error();
 }
 
 TEST_F(Files, TheDataFolderIsTightenedAndItsParentsLeftAlone) {
-    ::chmod(dir.c_str(), 0755);
-    const fs::path data = dir / "Norvik";
+    ::chmod(dir_.c_str(), 0755);
+    const fs::path data = dir_ / "Norvik";
     fs::create_directory(data);
     ::chmod(data.c_str(), 0775);
     ASSERT_TRUE(ensure_private_dir(data));
     EXPECT_EQ(mode_of(data), 0700u);
-    EXPECT_EQ(mode_of(dir), 0755u);
+    EXPECT_EQ(mode_of(dir_), 0755u);
 
-    const fs::path fresh = dir / "a" / "b";
+    const fs::path fresh = dir_ / "a" / "b";
     ASSERT_TRUE(ensure_private_dir(fresh));
     EXPECT_EQ(mode_of(fresh), 0700u);
 }

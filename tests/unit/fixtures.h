@@ -2,7 +2,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/config/config.h"
@@ -24,6 +29,35 @@ inline config::VyreConfig web_config(const std::string& url) {
     c.windows[0].url = url;
     c.windows[0].url_type = "web";
     return c;
+}
+
+// A fresh folder of the test's own, `dir_`, removed after the test (given
+// back its write right first, for tests that take it away).
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (std::filesystem::temp_directory_path() / "vyre-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override {
+        ::chmod(dir_.c_str(), 0700);
+        std::filesystem::remove_all(dir_);
+    }
+
+    std::filesystem::path dir_;
+};
+
+inline std::string text_of(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Permission bits, of a link itself rather than its target.
+inline unsigned mode_of(const std::filesystem::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
 }
 
 }  // namespace vyre::fixtures

@@ -11,41 +11,29 @@
 #include <fstream>
 #include <string>
 
+#include "fixtures.h"
+
 namespace vyre::passkey {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::mode_of;
+using fixtures::text_of;
 
 Passkey passkey(std::string id, std::string rp_id, std::string user) {
     return Passkey{std::move(id), std::move(rp_id), std::move(user), "ann", "Ann", "a2V5", 1700000000};
 }
 
-class PasskeyStore : public ::testing::Test {
+class PasskeyStore : public fixtures::TempDirTest {
 protected:
-    fs::path dir;
     fs::path path;
 
     void SetUp() override {
-        std::string name = (fs::temp_directory_path() / "vyre-passkeys-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(name.data()), nullptr);
-        dir = name;
-        path = dir / kStoreFile;
-    }
-    void TearDown() override {
-        ::chmod(dir.c_str(), 0700);
-        fs::remove_all(dir);
+        TempDirTest::SetUp();
+        path = dir_ / kStoreFile;
     }
 
     void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
-    static std::string text_of(const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static unsigned mode_of(const fs::path& p) {
-        struct stat st {};
-        ::lstat(p.c_str(), &st);
-        return st.st_mode & 07777;
-    }
 };
 
 TEST(PasskeyStoreText, StrictReading) {
@@ -140,10 +128,10 @@ TEST_F(PasskeyStore, OnePasskeyPerSiteAndUserTheNewestLast) {
 }
 
 TEST_F(PasskeyStore, WrittenOwnerOnlyAndNeverThroughAStaleOrPlantedTemporaryFile) {
-    const fs::path stale = dir / "passkeys.json.tmp";
+    const fs::path stale = dir_ / "passkeys.json.tmp";
     write(stale, "stale");
     ::chmod(stale.c_str(), 0644);
-    const fs::path precious = dir / "precious";
+    const fs::path precious = dir_ / "precious";
     write(precious, "keep me");
     ASSERT_TRUE(save_passkey(path, passkey("a", "example.com", "1")));
     fs::remove(stale);
@@ -167,7 +155,7 @@ TEST_F(PasskeyStore, AFolderThatCannotBeWrittenKeepsTheOldStore) {
     ASSERT_TRUE(save_passkey(path, passkey("a", "example.com", "1")));
     const std::string before = text_of(path);
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-    ::chmod(dir.c_str(), 0500);
+    ::chmod(dir_.c_str(), 0500);
     EXPECT_FALSE(save_passkey(path, passkey("b", "example.com", "2")));
     EXPECT_EQ(text_of(path), before);
 }
