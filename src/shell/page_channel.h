@@ -13,6 +13,11 @@ inline constexpr const char* kInvokeType = "(xsssb)";
 // native -> page, the reply to kInvoke: the answer envelope as JSON text.
 inline constexpr const char* kAnswer = "vyre:answer";
 
+// page -> native: (handler name, body text, origin, main frame), for a
+// handler of the window's own; the reply is the handler's text.
+inline constexpr const char* kMessage = "vyre:message";
+inline constexpr const char* kMessageType = "(sssb)";
+
 // native -> web process: (page id, window label, page configuration JSON).
 inline constexpr const char* kIdentity = "vyre:identity";
 inline constexpr const char* kIdentityType = "(tss)";

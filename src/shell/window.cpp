@@ -121,6 +121,15 @@ void Window::evaluate_script(std::string_view script) {
                                         nullptr, nullptr, nullptr, nullptr);
 }
 
+void Window::set_message_handler(const std::string& name, MessageHandler handler) {
+    message_handlers_[name] = std::move(handler);
+}
+
+const MessageHandler* Window::message_handler(const std::string& name) const {
+    auto found = message_handlers_.find(name);
+    return found == message_handlers_.end() ? nullptr : &found->second;
+}
+
 void Window::request_close() {
     // Same path as the title-bar button, so the close handlers still decide;
     // emitted directly because a never-shown window has no GdkWindow.

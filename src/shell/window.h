@@ -9,7 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "shell/ipc.h"
 
 namespace vyre::shell {
 
@@ -150,6 +153,11 @@ public:
     void print();
     void evaluate_script(std::string_view script);
 
+    // Gives the window's pages a handler they reach by name, through
+    // `__VYRE_IPC__.postMessage(name, text)`; replaces one of that name.
+    void set_message_handler(const std::string& name, MessageHandler handler);
+    const MessageHandler* message_handler(const std::string& name) const;
+
     // Raises the close request, as the title-bar button does.
     void request_close();
     // Destroys the window with no close request, once the current signal
@@ -180,6 +188,7 @@ private:
     std::optional<PopupFeatures> requested_features_;
     std::optional<bool> popup_accepted_;
     std::function<void(Window&)> on_page_close_;
+    std::unordered_map<std::string, MessageHandler> message_handlers_;
 };
 
 }  // namespace vyre::shell

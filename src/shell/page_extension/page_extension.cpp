@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "shell/embedded_scripts.h"
@@ -117,26 +119,52 @@ std::string own_origin(WebKitFrame* frame) {
     return text.empty() ? "null" : text;
 }
 
-void post(double id, const char* command, const char* arguments, JSCValue* callback, gpointer data) {
-    auto* source = static_cast<FrameSource*>(data);
-    if (!callback || !jsc_value_is_function(callback)) return;
+// The page and the frame's own origin, or none once either is gone (the
+// callback has then had its answer).
+std::optional<std::pair<WebKitWebPage*, std::string>> sender(FrameSource* source, JSCValue* callback) {
     WebKitWebPage* page = webkit_web_extension_get_page(the_extension, source->page);
     auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
-    if (!page || !frame || !std::isfinite(id)) {
+    if (!page || !frame) {
         if (frame) g_object_unref(frame);
-        return answer(callback, nullptr, "[Vyre] the page is gone");
+        answer(callback, nullptr, "[Vyre] the page is gone");
+        return std::nullopt;
     }
     std::string origin = own_origin(frame);
     g_object_unref(frame);
+    gchar* valid = g_utf8_make_valid(origin.c_str(), -1);
+    origin = valid;
+    g_free(valid);
+    return std::make_pair(page, std::move(origin));
+}
+
+void send_to_view(WebKitWebPage* page, const char* name, GVariant* params, JSCValue* callback) {
+    auto* call = new Call{JSC_VALUE(g_object_ref(callback))};
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, params), nullptr, on_answer, call);
+}
+
+void post(double id, const char* command, const char* arguments, JSCValue* callback, gpointer data) {
+    if (!callback || !jsc_value_is_function(callback)) return;
+    if (!std::isfinite(id)) return answer(callback, nullptr, "[Vyre] the page is gone");
+    auto from = sender(static_cast<FrameSource*>(data), callback);
+    if (!from) return;
     if (arguments && std::strlen(arguments) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, (std::string("the arguments of ") + command + " are too large").c_str());
-    gchar* valid_origin = g_utf8_make_valid(origin.c_str(), -1);
     GVariant* params = g_variant_new("(x@s@ssb)", static_cast<gint64>(id), variant_text(command),
-                                     variant_text(arguments), valid_origin, source->main ? TRUE : FALSE);
-    g_free(valid_origin);
-    auto* call = new Call{JSC_VALUE(g_object_ref(callback))};
-    webkit_web_page_send_message_to_view(page, webkit_user_message_new(channel::kInvoke, params), nullptr, on_answer,
-                                         call);
+                                     variant_text(arguments), from->second.c_str(),
+                                     static_cast<FrameSource*>(data)->main ? TRUE : FALSE);
+    send_to_view(from->first, channel::kInvoke, params, callback);
+}
+
+// A text for one of the window's named handlers.
+void post_message(const char* name, const char* body, JSCValue* callback, gpointer data) {
+    if (!callback || !jsc_value_is_function(callback)) return;
+    auto from = sender(static_cast<FrameSource*>(data), callback);
+    if (!from) return;
+    if (body && std::strlen(body) > channel::kMaxArgumentBytes)
+        return answer(callback, nullptr, "[Vyre] the message is too large");
+    GVariant* params = g_variant_new("(@s@ssb)", variant_text(name), variant_text(body), from->second.c_str(),
+                                     static_cast<FrameSource*>(data)->main ? TRUE : FALSE);
+    send_to_view(from->first, channel::kMessage, params, callback);
 }
 
 // Runs `script` (a function expression) in `context` and calls it with
@@ -177,9 +205,13 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
         context, nullptr, G_CALLBACK(post), new FrameSource(id, frame),
         [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 4, G_TYPE_DOUBLE, G_TYPE_STRING,
         G_TYPE_STRING, JSC_TYPE_VALUE);
+    JSCValue* message_fn = jsc_value_new_function(
+        context, nullptr, G_CALLBACK(post_message), new FrameSource(id, frame),
+        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 3, G_TYPE_STRING, G_TYPE_STRING,
+        JSC_TYPE_VALUE);
     JSCValue* label = jsc_value_new_function(context, nullptr, G_CALLBACK(label_of), new guint64(id),
                                              [](gpointer d) { delete static_cast<guint64*>(d); }, G_TYPE_STRING, 0);
-    call_script(context, embedded::script_ipc(), {post_fn, label});
+    call_script(context, embedded::script_ipc(), {post_fn, label, message_fn});
     g_object_unref(context);
 }
 
