@@ -337,4 +337,34 @@ Result<void> decode(Value v, std::uint32_t& out) {
     return v.invalid_type("u32");
 }
 
+Result<void> decode(Value v, std::uint64_t& out) {
+    const Json& j = v.json();
+    if (j.is_number_unsigned()) {
+        out = j.get<std::uint64_t>();
+        return {};
+    }
+    if (j.is_number_integer()) {
+        const auto n = j.get<std::int64_t>();
+        if (n < 0) return v.invalid_value("u64");
+        out = static_cast<std::uint64_t>(n);
+        return {};
+    }
+    return v.invalid_type("u64");
+}
+
+Result<void> decode(Value v, std::int64_t& out) {
+    const Json& j = v.json();
+    if (j.is_number_integer() && !j.is_number_unsigned()) {
+        out = j.get<std::int64_t>();
+        return {};
+    }
+    if (j.is_number_unsigned()) {
+        const auto n = j.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return v.invalid_value("i64");
+        out = static_cast<std::int64_t>(n);
+        return {};
+    }
+    return v.invalid_type("i64");
+}
+
 }  // namespace vyre::json

@@ -110,6 +110,8 @@ Result<void> decode(Value v, bool& out);
 Result<void> decode(Value v, std::string& out);
 Result<void> decode(Value v, double& out);         // any JSON number
 Result<void> decode(Value v, std::uint32_t& out);  // integer tokens only, 0..4294967295
+Result<void> decode(Value v, std::uint64_t& out);  // integer tokens only
+Result<void> decode(Value v, std::int64_t& out);   // integer tokens only
 
 // null means no value.
 template <typename T>

@@ -57,5 +57,32 @@ TEST(RelyingParty, OriginTextAndEnginePorts) {
     EXPECT_EQ(frame_origin("HTTPS", "Example.com", 443).host, "Example.com");
 }
 
+// The web process tells a frame's origin as its document serialises it.
+TEST(RelyingParty, OriginsAsFramesSerialiseThem) {
+    struct Case {
+        const char* text;
+        FrameOrigin expected;
+    };
+    const Case cases[] = {
+        {"https://example.com", {"https", "example.com", 0}},
+        {"https://example.com:443", {"https", "example.com", 0}},
+        {"https://login.example.com:8443", {"https", "login.example.com", 8443}},
+        {"http://[::1]:8080", {"http", "[::1]", 8080}},
+        {"http://127.0.0.1:9", {"http", "127.0.0.1", 9}},
+        {"null", {}},
+        {"", {}},
+        {"file://", {}},
+        {"https://example.com/path", {}},
+    };
+    for (const auto& c : cases) {
+        const FrameOrigin o = origin_from_text(c.text);
+        EXPECT_EQ(o.protocol, c.expected.protocol) << c.text;
+        EXPECT_EQ(o.host, c.expected.host) << c.text;
+        EXPECT_EQ(o.port, c.expected.port) << c.text;
+    }
+    EXPECT_EQ(rp_id_for_origin(origin_from_text("http://[::1]:8080"), std::nullopt), "[::1]");
+    EXPECT_FALSE(rp_id_for_origin(origin_from_text("null"), std::nullopt));
+}
+
 }  // namespace
 }  // namespace vyre::passkey

@@ -61,23 +61,30 @@ Bytes cose_public_key(const Bytes& point) {
     return out;
 }
 
-std::array<std::uint8_t, 32> rp_id_hash(std::string_view rp_id) {
+std::array<std::uint8_t, 32> rp_id_hash(std::string_view rp_id) { return sha256(rp_id); }
+
+std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
     std::array<std::uint8_t, 32> digest{};
     GChecksum* sum = g_checksum_new(G_CHECKSUM_SHA256);
-    g_checksum_update(sum, reinterpret_cast<const guchar*>(rp_id.data()), static_cast<gssize>(rp_id.size()));
+    g_checksum_update(sum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
     gsize length = digest.size();
     g_checksum_get_digest(sum, digest.data(), &length);
     g_checksum_free(sum);
     return digest;
 }
 
-Bytes creation_authenticator_data(std::string_view rp_id, std::uint8_t flags, const Bytes& credential_id,
-                                  const Bytes& cose_key) {
+Bytes assertion_authenticator_data(std::string_view rp_id, std::uint8_t flags) {
     Bytes out;
     const auto hash = rp_id_hash(rp_id);
     out.insert(out.end(), hash.begin(), hash.end());
-    out.push_back(flags | kAttestedData);
-    out.insert(out.end(), 4, 0);   // signature counter
+    out.push_back(flags);
+    out.insert(out.end(), 4, 0);  // signature counter
+    return out;
+}
+
+Bytes creation_authenticator_data(std::string_view rp_id, std::uint8_t flags, const Bytes& credential_id,
+                                  const Bytes& cose_key) {
+    Bytes out = assertion_authenticator_data(rp_id, flags | kAttestedData);
     out.insert(out.end(), 16, 0);  // AAGUID
     out.push_back(static_cast<std::uint8_t>(credential_id.size() >> 8));
     out.push_back(static_cast<std::uint8_t>(credential_id.size()));

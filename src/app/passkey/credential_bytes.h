@@ -19,8 +19,13 @@ inline constexpr std::uint8_t kUserPresent = 0x01, kUserVerified = 0x04, kAttest
 // 0x04, X, Y): 77 bytes. Empty for anything else.
 Bytes cose_public_key(const Bytes& point);
 
+std::array<std::uint8_t, 32> sha256(std::string_view bytes);
+
 // SHA-256 of the relying-party id's UTF-8 bytes.
 std::array<std::uint8_t, 32> rp_id_hash(std::string_view rp_id);
+
+// An assertion's authenticator data: the id's hash, `flags`, counter 0.
+Bytes assertion_authenticator_data(std::string_view rp_id, std::uint8_t flags);
 
 // A creation's authenticator data: the id's hash, `flags` with the attested
 // data bit, counter 0, a zero AAGUID, the credential id and the COSE key.

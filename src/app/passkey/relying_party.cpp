@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "base/public_suffix.h"
+#include "base/url.h"
 #include "base/text.h"
 
 namespace vyre::passkey {
@@ -23,6 +24,14 @@ bool is_ip_literal(std::string_view host) {
 }
 
 }  // namespace
+
+FrameOrigin origin_from_text(std::string_view text) {
+    auto url = Url::parse(text);
+    if (!url || url->host().empty() || url->path() != "/" || url->query() || url->userinfo()) return {};
+    const std::string& host = url->host();
+    return frame_origin(url->scheme(), host.find(':') != std::string::npos ? "[" + host + "]" : host,
+                        url->port().value_or(0));
+}
 
 FrameOrigin frame_origin(std::string_view protocol, std::string_view host, long port) {
     FrameOrigin origin{ascii_lower(protocol), std::string(host), 0};

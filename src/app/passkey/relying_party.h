@@ -19,6 +19,11 @@ struct FrameOrigin {
 // to 65535 counts as the default.
 FrameOrigin frame_origin(std::string_view protocol, std::string_view host, long port);
 
+// A frame's serialised origin ("https://host:port", "null" for an opaque
+// one) as a frame origin; an origin that is no address has no protocol, so
+// no relying party accepts it.
+FrameOrigin origin_from_text(std::string_view text);
+
 // The relying-party id a request from `origin` belongs to: the page's own
 // domain, or the `requested` id when it is that domain or a registrable
 // parent of it. None for an origin that is not secure or an id it may not
