@@ -1,0 +1,82 @@
+#include "shell/sheets.h"
+
+#include "shell/native.h"
+
+namespace vyre::shell {
+
+struct SheetHandle::State {
+    GtkWidget* dialog = nullptr;  // none once answered
+    GtkComboBoxText* choices = nullptr;
+    std::function<void(SheetAnswer)> done;
+
+    // The dialog goes first, so that `done` may show another at once.
+    void answer(SheetAnswer a, bool destroying = false) {
+        if (!dialog) return;
+        GtkWidget* d = dialog;
+        dialog = nullptr;
+        choices = nullptr;
+        auto callback = std::move(done);
+        if (!destroying) gtk_widget_destroy(d);
+        if (callback) callback(a);
+    }
+};
+
+namespace {
+
+using State = SheetHandle::State;
+
+void on_response(GtkDialog*, int response, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (!state->dialog) return;
+    SheetAnswer a;
+    if (response >= 0) a.button = response;
+    if (state->choices) a.choice = gtk_combo_box_get_active(GTK_COMBO_BOX(state->choices));
+    state->answer(a);
+}
+
+// Destroyed with its window, or by anyone else: answered as closed.
+void on_destroy(GtkWidget*, gpointer data) { static_cast<State*>(data)->answer({}, true); }
+
+}  // namespace
+
+void SheetHandle::close() const {
+    if (state_) state_->answer({});
+}
+
+SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void(SheetAnswer)> done) {
+    auto state = std::make_shared<State>();
+    state->done = std::move(done);
+    GtkWidget* dialog =
+        gtk_message_dialog_new(native_window(window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", sheet.message.c_str());
+    if (!sheet.detail.empty())
+        gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", sheet.detail.c_str());
+    for (std::size_t i = 0; i < sheet.buttons.size(); ++i)
+        gtk_dialog_add_button(GTK_DIALOG(dialog), sheet.buttons[i].c_str(), int(i));
+    if (!sheet.buttons.empty()) gtk_dialog_set_default_response(GTK_DIALOG(dialog), 0);
+    if (!sheet.choices.empty()) {
+        GtkWidget* combo = gtk_combo_box_text_new();
+        for (const std::string& choice : sheet.choices)
+            gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), choice.c_str());
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+        gtk_widget_set_size_request(combo, 260, -1);
+        gtk_box_pack_start(GTK_BOX(gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog))), combo, FALSE,
+                           FALSE, 0);
+        gtk_widget_show(combo);
+        state->choices = GTK_COMBO_BOX_TEXT(combo);
+    }
+    state->dialog = dialog;
+    // The dialog holds the state as long as it lives.
+    g_object_set_data_full(G_OBJECT(dialog), "vyre-sheet", new std::shared_ptr<State>(state),
+                           [](gpointer d) { delete static_cast<std::shared_ptr<State>*>(d); });
+    g_signal_connect(dialog, "response", G_CALLBACK(on_response), state.get());
+    g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), state.get());
+    gtk_widget_show(dialog);
+    if (state->choices)
+        gtk_widget_grab_focus(GTK_WIDGET(state->choices));
+    else if (GtkWidget* first = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 0))
+        gtk_widget_grab_focus(first);
+    return SheetHandle(state);
+}
+
+}  // namespace vyre::shell

@@ -1,0 +1,44 @@
+// Modal dialogs over one window that answer later, through a callback,
+// instead of running a loop of their own: the window's page goes on while
+// one shows, and whoever asked can close it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vyre::shell {
+
+class Window;
+
+struct Sheet {
+    std::string message;
+    std::string detail;                // may be empty
+    std::vector<std::string> buttons;  // the first is the default; Escape answers none
+    std::vector<std::string> choices;  // a list to pick one from, the first picked; may be empty
+};
+
+struct SheetAnswer {
+    int button = -1;  // none: closed, escaped, or its window went
+    int choice = -1;  // the choice picked, when there were choices
+};
+
+class SheetHandle {
+public:
+    struct State;
+    SheetHandle() = default;
+    explicit SheetHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    // Closes the dialog, which answers none; does nothing once answered.
+    void close() const;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// Shows `sheet` over `window`. `done` is called exactly once, on the main
+// thread, also when the window is destroyed under it. Page text is shown
+// as plain text.
+SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void(SheetAnswer)> done);
+
+}  // namespace vyre::shell
