@@ -15,6 +15,9 @@
 //   native     true, or a function (cmd, args) => value | Promise: loads the real
 //              native_handle.js over a recording IPC stand-in (page.invocations)
 //   popups     false: the engine's window.open refuses (returns null)
+//   messages   a function (name, text) => reply text | Promise: gives the IPC object its
+//              postMessage (a throw or a rejection is "no handler of that name"); the
+//              messages are recorded (page.messages)
 //   setup      (window, page) => {} runs before any script, to add or replace stand-ins
 //
 // What the page records (plain host objects, safe for deepStrictEqual):
@@ -24,6 +27,7 @@
 //   page.posted       messages posted to this window: { data (a clone), targetOrigin }
 //   page.navigations  { kind: 'href' | 'assign' | 'replace' | 'reload' | 'back' | 'forward' | 'go', url }
 //   page.invocations  native commands: { cmd, args (a clone) }
+//   page.messages     posted messages: { name, body (the text parsed, or the text itself) }
 //   page.commands     document.execCommand calls: { name, value }
 //   page.scrolls      window.scrollTo / scrollBy calls: { kind, x, y }
 //   page.closed       true once window.close was called
@@ -41,14 +45,15 @@
 //   page.activate() / page.deactivate()               navigator.userActivation.isActive (a
 //                                                     trusted page.click activates it up the tree)
 //   page.contentLoaded() / page.finishLoading()        DOMContentLoaded / load
+//   page.hide()                                        the window's pagehide
 //   page.clock.advance(ms) / page.clock.runAll()       the fake timers; no real time passes
 //   page.settle()                                      lets pending promise callbacks run
 //   page.detach()                                      removes a subframe from its parent
 //
 // Selectors (closest, matches, querySelector): lists of compound selectors made
 // of a tag, #id, .class, [attr] and [attr="value"]; others throw.
-// URL and URLSearchParams are Node's own WHATWG implementations, the standard
-// the engine follows.
+// URL, URLSearchParams, DOMException, AbortController and AbortSignal are
+// Node's own WHATWG implementations, the standards the engine follows.
 
 import vm from 'node:vm';
 import { readFileSync } from 'node:fs';
@@ -566,6 +571,7 @@ export function createPage(options = {}) {
     posted: [],
     navigations: [],
     invocations: [],
+    messages: [],
     commands: [],
     scrolls: [],
     closed: false,
@@ -627,6 +633,9 @@ export function createPage(options = {}) {
     sessionStorage: makeStorage(),
     URL,
     URLSearchParams,
+    DOMException,
+    AbortController,
+    AbortSignal,
     Event: FakeEvent,
     CustomEvent: FakeCustomEvent,
     MouseEvent: FakeEvent,
@@ -756,6 +765,8 @@ export function createPage(options = {}) {
     page.dispatch(win, page.event('load', { bubbles: false, cancelable: false }));
   };
 
+  page.hide = () => page.dispatch(win, page.event('pagehide', { bubbles: false, cancelable: false, persisted: false }));
+
   page.settle = () => new Promise((resolve) => setImmediate(resolve));
 
   page.logText = (level) => page.logs.filter((l) => level === undefined || l.level === level)
@@ -797,9 +808,20 @@ export function createPage(options = {}) {
     page.detach = () => { throw new Error('fixture: a top page has no parent to leave'); };
   }
 
-  if (options.native) {
+  if (options.native || options.messages) {
     const handler = typeof options.native === 'function' ? options.native : () => undefined;
+    const postMessage = (name, text) => {
+      let body = text;
+      try { body = JSON.parse(text); } catch (_) {}
+      page.messages.push({ name, body });
+      try {
+        return Promise.resolve(options.messages(name, text));
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    };
     sandbox.__VYRE_IPC__ = Object.freeze({
+      ...(options.messages ? { postMessage } : {}),
       invoke: (cmd, args = {}) => {
         page.invocations.push({ cmd, args: clone(args) });
         try {
