@@ -29,11 +29,13 @@ const passkeyPage = ({ available = true, refuse = false, ...options } = {}) => {
   return page;
 };
 
+// How a promise stands once pending callbacks have run: { value }, { error },
+// or undefined while it waits (a test never hangs on it).
 const outcome = (promise) => promise.then((value) => ({ value }), (error) => ({ error }));
-const settled = async (page, promise) => {
+const settled = async (promise) => {
   let result;
   outcome(promise).then((r) => { result = r; });
-  await page.settle();
+  await new Promise(setImmediate);
   return result;
 };
 
@@ -74,7 +76,7 @@ const ceremonyWith = async (reply, run = (nav) => nav.credentials.get(getOptions
   const promise = run(page.window.navigator);
   await page.settle();
   page.pending[0].answer(reply);
-  return { page, result: await outcome(promise) };
+  return { page, result: await settled(promise) };
 };
 
 describe('installation on an engine without credentials', () => {
@@ -112,7 +114,7 @@ describe('installation on an engine without credentials', () => {
       ['get({})', () => c.get({})],
       ['store', () => c.store({})],
     ]) {
-      const { error } = await outcome(run());
+      const { error } = await settled(run());
       assert.ok(error instanceof DOMException && error.name === 'NotSupportedError', name);
     }
     assert.equal(await c.preventSilentAccess(), undefined);
@@ -174,7 +176,7 @@ describe('installation on an engine with credentials', () => {
 describe('requests that never reach the native side', () => {
   it('a conditional create rejects at once with NotAllowedError', async () => {
     const page = passkeyPage();
-    const { error } = await outcome(page.window.navigator.credentials.create(createOptions({}, { mediation: 'conditional' })));
+    const { error } = await settled(page.window.navigator.credentials.create(createOptions({}, { mediation: 'conditional' })));
     assert.ok(error instanceof DOMException);
     assert.deepEqual([error.name, error.message], ['NotAllowedError', NOT_ALLOWED]);
     assert.deepEqual(page.messages, []);
@@ -185,16 +187,16 @@ describe('requests that never reach the native side', () => {
     const c = page.window.navigator.credentials;
     const controller = new AbortController();
     const waiting = c.get(getOptions({}, { mediation: 'conditional', signal: controller.signal }));
-    assert.equal(await settled(page, waiting), undefined);
+    assert.equal(await settled(waiting), undefined);
     page.clock.runAll();
-    assert.equal(await settled(page, waiting), undefined);
+    assert.equal(await settled(waiting), undefined);
     const reason = new Error('left');
     controller.abort(reason);
-    assert.equal((await settled(page, waiting)).error, reason);
+    assert.equal((await settled(waiting)).error, reason);
 
     const early = new AbortController();
     early.abort('early');
-    assert.equal((await outcome(c.get(getOptions({}, { mediation: 'conditional', signal: early.signal })))).error, 'early');
+    assert.equal((await settled(c.get(getOptions({}, { mediation: 'conditional', signal: early.signal })))).error, 'early');
     assert.deepEqual(page.messages, []);
   });
 
@@ -208,10 +210,10 @@ describe('requests that never reach the native side', () => {
       ['descriptor id object', () => c.get(getOptions({ allowCredentials: [{ type: 'public-key', id: {} }] }))],
       ['params not a list', () => c.create(createOptions({ pubKeyCredParams: 5 }))],
     ]) {
-      const { error } = await outcome(run());
+      const { error } = await settled(run());
       assert.ok(error instanceof page.window.TypeError || error instanceof TypeError, name);
     }
-    const { error } = await outcome(c.get(getOptions({ challenge: 'abc' })));
+    const { error } = await settled(c.get(getOptions({ challenge: 'abc' })));
     assert.equal(error.message, 'Expected an ArrayBuffer or a view of one');
     assert.deepEqual(page.messages, []);
   });
@@ -221,9 +223,9 @@ describe('requests that never reach the native side', () => {
     const c = page.window.navigator.credentials;
     const controller = new AbortController();
     controller.abort('why');
-    assert.equal((await outcome(c.get(getOptions({}, { signal: controller.signal })))).error, 'why');
+    assert.equal((await settled(c.get(getOptions({}, { signal: controller.signal })))).error, 'why');
     const bare = { aborted: true, addEventListener() {}, removeEventListener() {} };
-    const { error } = await outcome(c.create(createOptions({}, { signal: bare })));
+    const { error } = await settled(c.create(createOptions({}, { signal: bare })));
     assert.deepEqual([error instanceof DOMException, error.name, error.message], [true, 'AbortError', 'The operation was aborted.']);
     assert.deepEqual(page.messages, []);
   });
@@ -320,9 +322,9 @@ describe('endings of a ceremony', () => {
         const promise = page.window.navigator.credentials.get(getOptions({ timeout }));
         await page.settle();
         page.clock.advance(ms - 1);
-        assert.equal(await settled(page, promise), undefined);
+        assert.equal(await settled(promise), undefined);
         page.clock.advance(1);
-        const { error } = await settled(page, promise);
+        const { error } = await settled(promise);
         assert.deepEqual([error.name, error.message], ['NotAllowedError', NOT_ALLOWED]);
         assert.deepEqual(page.sent().slice(1), [{ kind: 'cancel', id: 1 }]);
       });
@@ -338,10 +340,10 @@ describe('endings of a ceremony', () => {
     await page.settle();
     const reason = new Error('gone');
     controller.abort(reason);
-    assert.equal((await settled(page, promise)).error, reason);
+    assert.equal((await settled(promise)).error, reason);
     assert.deepEqual(page.sent().slice(2), [{ kind: 'cancel', id: 2 }]);
     page.pending[1].answer(ATTESTATION);
-    assert.equal((await settled(page, promise)).error, reason);
+    assert.equal((await settled(promise)).error, reason);
     page.hide();
     page.clock.runAll();
     await page.settle();
@@ -354,20 +356,39 @@ describe('endings of a ceremony', () => {
     const promise = page.window.navigator.credentials.get(getOptions());
     await page.settle();
     page.hide();
-    const { error } = await settled(page, promise);
+    const { error } = await settled(promise);
     assert.deepEqual([error instanceof DOMException, error.name, error.message], [true, 'NotAllowedError', NOT_ALLOWED]);
     assert.deepEqual(page.sent().slice(1), [{ kind: 'cancel', id: 1 }]);
   });
 
+  // A signal that tells which listeners it holds.
+  const watchedSignal = () => ({
+    aborted: false,
+    listeners: [],
+    addEventListener(type, fn) { this.listeners.push({ type, fn }); },
+    removeEventListener(type, fn) { this.listeners = this.listeners.filter((l) => l.type !== type || l.fn !== fn); },
+  });
+  const pagehideListeners = (page) => (page._windowTarget._listeners.get('pagehide') || []).length;
+
   it('a reply disarms abort, pagehide and timer', async () => {
-    const controller = new AbortController();
-    const { page, result } = await ceremonyWith(ASSERTION, (nav) => nav.credentials.get(getOptions({}, { signal: controller.signal })));
+    const signal = watchedSignal();
+    const { page, result } = await ceremonyWith(ASSERTION, (nav) => nav.credentials.get(getOptions({}, { signal })));
     assert.ok(result.value);
-    controller.abort();
+    assert.deepEqual([signal.listeners.length, pagehideListeners(page), page.clock.pending], [0, 0, 0]);
     page.hide();
-    assert.equal(page.clock.pending, 0);
     await page.settle();
     assert.deepEqual(page.sent().map((m) => m.kind), ['get']);
+  });
+
+  it('a timeout disarms the signal and pagehide', async () => {
+    const page = passkeyPage();
+    const signal = watchedSignal();
+    const promise = outcome(page.window.navigator.credentials.get(getOptions({}, { signal })));
+    await page.settle();
+    assert.deepEqual([signal.listeners.length, pagehideListeners(page)], [1, 1]);
+    page.clock.runAll();
+    assert.equal((await promise).error.name, 'NotAllowedError');
+    assert.deepEqual([signal.listeners.length, pagehideListeners(page)], [0, 0]);
   });
 
   describe('error replies', () => {
@@ -393,7 +414,7 @@ describe('endings of a ceremony', () => {
     ]) {
       it(name, async () => {
         const page = createPage(options).load('passkeys');
-        const { error } = await outcome(page.window.navigator.credentials.get(getOptions()));
+        const { error } = await settled(page.window.navigator.credentials.get(getOptions()));
         assert.deepEqual([error.name, error.message], ['NotAllowedError', NOT_ALLOWED]);
         assert.equal(await page.window.PublicKeyCredential.isUserVerifyingPlatformAuthenticatorAvailable(), false);
       });
@@ -422,6 +443,8 @@ describe('availability', () => {
     const P = page.window.PublicKeyCredential;
     assert.equal(await P.isUserVerifyingPlatformAuthenticatorAvailable(), false);
     assert.equal(await P.isUserVerifyingPlatformAuthenticatorAvailable(), false);
+    const capabilities = await P.getClientCapabilities();
+    assert.deepEqual([capabilities.passkeyPlatformAuthenticator, capabilities.userVerifyingPlatformAuthenticator], [false, false]);
     assert.equal(page.messages.length, 1);
   });
 });
