@@ -1,0 +1,19 @@
+// The program's one door to the Secret Service: the wrap key that seals
+// passkey keys. Blocking; call from worker threads only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+namespace vyre::shell {
+
+// The 32-byte wrap key of the application `app_id` ("com.example.app"),
+// made and stored in the default collection on first use. An item that holds
+// anything but 32 bytes is an error, never replaced: the passkeys sealed
+// under it would be lost. Error texts name the kind of failure only.
+Result<std::vector<std::uint8_t>> wrap_key(std::string_view app_id);
+
+}  // namespace vyre::shell
