@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/keyring.h"
 #include "support/session.h"
 
 namespace vyre::test {
@@ -56,40 +57,10 @@ Finished probe(const std::string& app, const std::vector<std::pair<std::string, 
 
 bool exited_with(const Finished& r, int code) { return WIFEXITED(r.status) && WEXITSTATUS(r.status) == code; }
 
-// gnome-keyring-daemon serving secrets on the session bus, its login
-// keyring made and unlocked from the password on its standard input.
-class Keyring {
-public:
-    Keyring() {
-        gchar* argv[] = {const_cast<gchar*>("gnome-keyring-daemon"), const_cast<gchar*>("--unlock"),
-                         const_cast<gchar*>("--components=secrets"), const_cast<gchar*>("--foreground"), nullptr};
-        int in = -1;
-        GError* error = nullptr;
-        if (!g_spawn_async_with_pipes(nullptr, argv, nullptr,
-                                      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                               G_SPAWN_STDERR_TO_DEV_NULL),
-                                      nullptr, nullptr, &pid_, &in, nullptr, nullptr, &error))
-            throw std::runtime_error(std::string("gnome-keyring-daemon: ") + error->message);
-        const char password[] = "login password";
-        (void)!write(in, password, sizeof password - 1);
-        close(in);
-        // Until the daemon owns the name, a call would start another by activation.
-        if (!exited_with(run({"gdbus", "wait", "--session", "--timeout", "30", "org.freedesktop.secrets"}), 0))
-            throw std::runtime_error("gnome-keyring-daemon did not take its name");
-    }
-    ~Keyring() {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-
-private:
-    GPid pid_ = -1;
-};
-
 class Secrets : public ::testing::Test {
 protected:
     Session session;
-    std::optional<Keyring> keyring{std::in_place};
+    std::optional<Keyring> keyring{std::in_place, session};
 };
 
 TEST_F(Secrets, FirstUseStoresAKeyThatLaterRunsGetBack) {
@@ -109,7 +80,7 @@ TEST_F(Secrets, FirstUseStoresAKeyThatLaterRunsGetBack) {
 
     // Kept on disk, as after a new login.
     keyring.reset();
-    keyring.emplace();
+    keyring.emplace(session);
     Finished after_login = probe("com.example.one");
     ASSERT_TRUE(exited_with(after_login, 0)) << after_login.err;
     EXPECT_EQ(after_login.out, first.out);
@@ -134,22 +105,8 @@ protected:
 };
 
 TEST_F(SecretsWithoutService, IsAnErrorAndNoCrash) {
-    // A bus of its own that can start nothing.
-    const fs::path config = session.home() / "empty-bus.conf";
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:tmpdir=" << session.home().string()
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                             "<allow own=\"*\"/></policy></busconfig>\n";
-    Finished bus = run({"dbus-daemon", "--config-file=" + config.string(), "--fork", "--print-address=1",
-                   "--print-pid=1"});
-    ASSERT_TRUE(exited_with(bus, 0)) << bus.err;
-    std::istringstream lines(bus.out);
-    std::string address, pid;
-    std::getline(lines, address);
-    std::getline(lines, pid);
-
-    Finished r = probe("com.example.one", {{"DBUS_SESSION_BUS_ADDRESS", address}});
-    kill(std::stoi(pid), SIGTERM);
+    BareBus bus;
+    Finished r = probe("com.example.one", {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
     EXPECT_TRUE(exited_with(r, 1)) << r.status << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("no Secret Service on the session bus"), std::string::npos) << r.err;
