@@ -93,6 +93,19 @@ Result<void> store_new(std::string_view app_id) {
 
 }  // namespace
 
+Result<void> secret_service_ready() {
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (!service) return failure(error, "cannot be kept");
+    SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                    SECRET_COLLECTION_NONE, nullptr, &error);
+    g_object_unref(service);
+    if (!collection && !error) return fail("Passkey wrap key cannot be kept: the keyring has no default collection");
+    if (!collection) return failure(error, "cannot be kept");
+    g_object_unref(collection);
+    return {};
+}
+
 Result<std::vector<std::uint8_t>> wrap_key(std::string_view app_id) {
     // Two first uses at once would each store a key, the second replacing
     // the first that a passkey may already be sealed under.

@@ -10,6 +10,10 @@
 
 namespace vyre::shell {
 
+// Whether a Secret Service answers with a default collection to keep the
+// wrap key in; asks nothing of the user and stores nothing.
+Result<void> secret_service_ready();
+
 // The 32-byte wrap key of the application `app_id` ("com.example.app"),
 // made and stored in the default collection on first use. An item that holds
 // anything but 32 bytes is an error, never replaced: the passkeys sealed

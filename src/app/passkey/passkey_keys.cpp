@@ -232,4 +232,6 @@ std::optional<Bytes> random_bytes(std::size_t n) {
     return out;
 }
 
+void wipe(Bytes& secret) { OPENSSL_cleanse(secret.data(), secret.size()); }
+
 }  // namespace vyre::passkey

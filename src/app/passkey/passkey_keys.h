@@ -37,6 +37,9 @@ std::string prompt_reason(bool creating, std::string_view rp_id, UiLanguage lang
 // "[Vyre] Passkey {label} failed: {code}". Codes only: never key material.
 void log_security_error(std::string_view label, long code);
 
+// Overwrites `secret` where it lies, in a way the compiler keeps.
+void wipe(Bytes& secret);
+
 // `n` bytes from OpenSSL's generator; nothing when it has no entropy.
 std::optional<Bytes> random_bytes(std::size_t n);
 
