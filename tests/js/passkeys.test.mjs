@@ -128,7 +128,7 @@ describe('installation on an engine without credentials', () => {
       conditionalCreate: false, conditionalGet: false, hybridTransport: false,
       passkeyPlatformAuthenticator: true, relatedOrigins: false, signalAllAcceptedCredentials: false,
       signalCurrentUserDetails: false, signalUnknownCredential: false,
-      userVerifyingPlatformAuthenticator: true, 'extension:credProps': true,
+      userVerifyingPlatformAuthenticator: false, 'extension:credProps': true,
     });
   });
 });
@@ -164,7 +164,7 @@ describe('installation on an engine with credentials', () => {
   it('replaces availability, adds no getClientCapabilities the engine lacks, and leaves a frozen API alone', async () => {
     const { page } = enginePage();
     const P = page.window.PublicKeyCredential;
-    assert.equal(await P.isUserVerifyingPlatformAuthenticatorAvailable(), true);
+    assert.equal(await P.isUserVerifyingPlatformAuthenticatorAvailable(), false);
     assert.equal(P.getClientCapabilities, undefined);
     assert.equal(typeof P.parseRequestOptionsFromJSON, 'function');
 
@@ -426,7 +426,7 @@ describe('availability', () => {
   it('a failure asks again; an answer is cached', async () => {
     let answer = () => Promise.reject(new Error('no handler'));
     const page = createPage({ messages: (_, text) => answer(text) }).load('passkeys');
-    const available = () => page.window.PublicKeyCredential.isUserVerifyingPlatformAuthenticatorAvailable();
+    const available = async () => (await page.window.PublicKeyCredential.getClientCapabilities()).passkeyPlatformAuthenticator;
     assert.equal(await available(), false);
     answer = () => JSON.stringify({ error: 'NotAllowedError', message: '' });
     assert.equal(await available(), false);
@@ -434,7 +434,9 @@ describe('availability', () => {
     assert.equal(await available(), true);
     answer = () => JSON.stringify({ available: false });
     assert.equal(await available(), true);
-    assert.equal((await page.window.PublicKeyCredential.getClientCapabilities()).passkeyPlatformAuthenticator, true);
+    // Available, but presence is all it checks: never "user verifying".
+    assert.equal(await page.window.PublicKeyCredential.isUserVerifyingPlatformAuthenticatorAvailable(), false);
+    assert.equal((await page.window.PublicKeyCredential.getClientCapabilities()).userVerifyingPlatformAuthenticator, false);
     assert.deepEqual(page.messages.map((m) => m.body), [{ kind: 'available' }, { kind: 'available' }, { kind: 'available' }]);
   });
 

@@ -3,6 +3,8 @@
 // Before Xlib, whose macros clash with its names.
 #include <gtest/gtest.h>
 
+#include "support/program.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -50,8 +52,9 @@ bool has_property(Display* d, Window w, const char* name) {
     return found;
 }
 
-void collect(Display* d, Window w, pid_t pid, std::vector<XWindowInfo>& out) {
-    if (has_property(d, w, "_GTK_WINDOW_OBJECT_PATH") && cardinal(d, w, "_NET_WM_PID") == pid) {
+// The windows of `pid` that carry the property `mark`.
+void collect(Display* d, Window w, pid_t pid, const char* mark, std::vector<XWindowInfo>& out) {
+    if (has_property(d, w, mark) && cardinal(d, w, "_NET_WM_PID") == pid) {
         XWindowInfo info;
         info.id = w;
         XWindowAttributes attrs;
@@ -77,7 +80,7 @@ void collect(Display* d, Window w, pid_t pid, std::vector<XWindowInfo>& out) {
     Window root, parent, *children = nullptr;
     unsigned int n = 0;
     if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
-    for (unsigned int i = 0; i < n; ++i) collect(d, children[i], pid, out);
+    for (unsigned int i = 0; i < n; ++i) collect(d, children[i], pid, mark, out);
     if (children) XFree(children);
 }
 
@@ -103,8 +106,34 @@ X11::~X11() { XCloseDisplay(display_); }
 std::vector<XWindowInfo> X11::app_windows(pid_t pid) {
     XSync(display_, False);
     std::vector<XWindowInfo> list;
-    collect(display_, DefaultRootWindow(display_), pid, list);
+    collect(display_, DefaultRootWindow(display_), pid, "_GTK_WINDOW_OBJECT_PATH", list);
     return list;
+}
+
+std::vector<XWindowInfo> X11::dialogs(pid_t pid) {
+    XSync(display_, False);
+    std::vector<XWindowInfo> list, shown;
+    collect(display_, DefaultRootWindow(display_), pid, "WM_TRANSIENT_FOR", list);
+    for (auto& w : list)
+        if (w.viewable) shown.push_back(w);
+    return shown;
+}
+
+std::optional<XWindowInfo> X11::wait_for_dialog(pid_t pid, std::chrono::milliseconds timeout) {
+    std::optional<XWindowInfo> found;
+    wait_until(
+        [&] {
+            auto list = dialogs(pid);
+            if (list.size() == 1) found = list.front();
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+void X11::type_keys(unsigned long window, const std::string& keys) {
+    std::string command = "xdotool windowactivate --sync " + std::to_string(window) + " key --delay 80 " + keys;
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
 }
 
 std::optional<XWindowInfo> X11::only_app_window(pid_t pid) {

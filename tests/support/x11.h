@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,14 @@ public:
     // The application windows (GTK application windows) of process `pid`.
     std::vector<XWindowInfo> app_windows(pid_t pid);
     std::optional<XWindowInfo> only_app_window(pid_t pid);
+
+    // The dialogs of `pid` that show: its windows that stand over another.
+    std::vector<XWindowInfo> dialogs(pid_t pid);
+    // The one dialog of `pid`, once it shows.
+    std::optional<XWindowInfo> wait_for_dialog(pid_t pid, std::chrono::milliseconds timeout);
+    // A user typing `keys` (xdotool's names: "Return", "Escape", "Down") into
+    // `window`, made active first; needs a window manager.
+    void type_keys(unsigned long window, const std::string& keys);
 
     // What the window manager says: _NET_WM_STATE holds the full-screen state.
     bool is_fullscreen(unsigned long window);

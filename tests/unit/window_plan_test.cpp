@@ -32,7 +32,7 @@ TEST(ScriptPlan, DefaultOrderAndFrames) {
     auto plan = plan_page_scripts(base_window(), std::nullopt);
     std::vector<P> expected{P::PageConfig,  P::LinkPolicy,  P::OAuth, P::FrameLinks,
                             P::NativeHandle, P::InjectStyle, P::Toast, P::Event,
-                            P::UserScript};
+                            P::Passkeys,     P::UserScript};
     EXPECT_EQ(names(plan), expected);
     for (size_t i = 0; i < plan.size(); ++i)
         EXPECT_EQ(plan[i].frames, i < 4 ? Frames::All : Frames::MainOnly) << script_name(plan[i].script);
@@ -54,6 +54,9 @@ TEST(ScriptPlan, ConfigurationsThatChangeIt) {
          {P::LegacyApiAliasPlain}, {P::LegacyApiAliasLocal}},
         {"web without naming it: no alias", [](auto&) {}, "console.log(1)", {},
          {P::LegacyApiAliasPlain, P::LegacyApiAliasLocal}},
+        {"incognito: no passkeys", [](auto& w) { w.incognito = true; }, std::nullopt, {}, {P::Passkeys}},
+        {"certificate errors ignored: no passkeys", [](auto& w) { w.ignore_certificate_errors = true; },
+         std::nullopt, {}, {P::Passkeys}},
     };
     for (const auto& c : cases) {
         WindowConfig w = base_window();
@@ -73,7 +76,7 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
     auto plan = names(plan_page_scripts(w, std::string("__VYRE_SHELL__")));
     std::vector<P> expected{P::PageConfig,   P::LinkPolicy,  P::OAuth, P::FrameLinks,
                             P::NativeHandle,  P::InjectStyle, P::Toast, P::Event,
-                            P::LegacyApiAliasPlain, P::UserScript};
+                            P::Passkeys,      P::LegacyApiAliasPlain, P::UserScript};
     EXPECT_EQ(plan, expected);
 }
 

@@ -1,6 +1,8 @@
 #include "app/window/builder.h"
 
 #include "app/notification/page_signals.h"
+#include "app/passkey/passkey_handler.h"
+#include "app/passkey/passkey_store.h"
 #include "app/window/popups.h"
 #include "app/window/state_files.h"
 #include "app/window/visibility.h"
@@ -126,6 +128,11 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     auto built = app.create_window(std::move(settings));
     if (!built) return built;
     shell::Window* window = *built;
+
+    if (!w.incognito && !w.ignore_certificate_errors)
+        passkey::install_passkey_handler(
+            *window, {app.data_dir() / passkey::kStoreFile, state.shell_config.identifier,
+                      product.empty() ? std::string("Vyre") : product});
 
     if (request.visible) apply_initial_fullscreen(*window);
     return window;

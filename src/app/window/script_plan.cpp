@@ -15,6 +15,7 @@ std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& w,
         {PageScript::Toast, Frames::MainOnly},        {PageScript::Event, Frames::MainOnly},
     };
     auto main = [&](PageScript s) { plan.push_back({s, Frames::MainOnly}); };
+    if (!w.ignore_certificate_errors && !w.incognito) main(PageScript::Passkeys);
     if (user_script && user_script->find(kShellGlobalApiName) != std::string::npos)
         main(PageScript::LegacyApiAliasPlain);
     else if (w.url_type == "local")

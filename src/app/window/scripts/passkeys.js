@@ -443,8 +443,11 @@
 
   replace(CredentialsContainer.prototype, 'create', replacements.create);
   replace(CredentialsContainer.prototype, 'get', replacements.get);
+  // The program's authenticator asks for the user's presence; it does not
+  // verify who the user is, so it never says it does.
+  const VERIFIES_USER = false;
   const statics = {
-    isUserVerifyingPlatformAuthenticatorAvailable() { return isAvailable(); },
+    isUserVerifyingPlatformAuthenticatorAvailable() { return isAvailable().then((on) => on && VERIFIES_USER); },
     isConditionalMediationAvailable() { return Promise.resolve(false); },
     getClientCapabilities() {
       return isAvailable().then((on) => ({
@@ -456,7 +459,7 @@
         signalAllAcceptedCredentials: false,
         signalCurrentUserDetails: false,
         signalUnknownCredential: false,
-        userVerifyingPlatformAuthenticator: on,
+        userVerifyingPlatformAuthenticator: on && VERIFIES_USER,
         'extension:credProps': true,
       }));
     },

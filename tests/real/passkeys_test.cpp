@@ -1,0 +1,323 @@
+// Passkeys made and used by the real program on a loopback site, with a
+// real keyring on the test's bus and the dialogs answered as a user would,
+// checked by a relying-party library that this project did not write.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+#include "support/http_server.h"
+#include "support/keyring.h"
+#include "support/page.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/window_manager.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr int kSitePort = 47801;
+constexpr int kForeignPort = 47802;
+const std::string kOrigin = "http://127.0.0.1:47801";
+
+// What the site's pages use: ceremonies as a site starts them, each on the
+// next click, with what came back reported.
+constexpr const char* kSiteScript = R"(<script>
+  const b64 = (buf) => btoa(String.fromCharCode(...new Uint8Array(buf)))
+      .replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  const bytes = (s) => new TextEncoder().encode(s);
+  const create = (user, extra = {}) => navigator.credentials.create({publicKey: {
+      challenge: bytes('register ' + user), rp: {name: 'Test site'},
+      user: {id: bytes(user), name: user, displayName: user.toUpperCase()},
+      pubKeyCredParams: [{type: 'public-key', alg: -7}], ...extra}});
+  const signIn = (extra = {}) => navigator.credentials.get({publicKey: {challenge: bytes('sign in'), ...extra}});
+  const settle = (p) => p.then((c) => ({ok: true, value: c.toJSON(), instance: c instanceof PublicKeyCredential}),
+                               (e) => ({ok: false, name: e.name, error: String(e)}));
+  // One step per click: `steps` is a list of [report name, () => promise].
+  const onClicks = (steps) => {
+    const [name, run] = steps.shift();
+    onClick(async () => {
+      if (steps.length) onClicks(steps);
+      report(name, await settle(run()));
+    });
+  };
+</script>)";
+
+std::string challenge(const std::string& text) {
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (unsigned char c : text) {
+        bits = bits << 8 | c;
+        count += 8;
+        while (count >= 6) out += a[(bits >> (count -= 6)) & 63];
+    }
+    if (count > 0) out += a[(bits << (6 - count)) & 63];
+    return out;
+}
+
+// The independent relying party's verdict.
+json verify(const json& input) {
+    char path[] = "/tmp/vyre-webauthn-XXXXXX";
+    int fd = mkstemp(path);
+    std::string text = input.dump();
+    (void)!write(fd, text.data(), text.size());
+    close(fd);
+    std::string command = std::string("/usr/bin/python3 ") + VYRE_TEST_SOURCE_DIR + "/support/verify_webauthn.py < " + path;
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    unlink(path);
+    return json::parse(out, nullptr, false);
+}
+
+class Passkeys : public ::testing::Test {
+protected:
+    Session session;
+    WindowManager wm{session};  // focus: ceremonies run for the active window only
+    HttpServer site{kSitePort};
+    X11 x;
+    std::set<std::string> open_gates;
+    std::mutex gates_lock;
+
+    void SetUp() override {
+        accept_reports(site);
+        for (const char* name : {"abort"})
+            site.route(std::string("/gate/") + name, [this, name](const Request&) {
+                std::lock_guard hold(gates_lock);
+                return Response{200, "text/plain", open_gates.count(name) ? "open" : "shut"};
+            });
+    }
+    void open_gate(const std::string& name) {
+        std::lock_guard hold(gates_lock);
+        open_gates.insert(name);
+    }
+
+    void serve(const std::string& body) { site.page("/", test_page(kSiteScript + body, "Site")); }
+
+    json report(const std::string& name, Program& app, size_t nth = 1) {
+        auto found = site.wait_for_report(name, 30s, nth);
+        if (!found) ADD_FAILURE() << "no report " << name << "\n" << app.standard_error();
+        return found.value_or(json());
+    }
+
+    unsigned long main_window(Program& app) {
+        std::optional<XWindowInfo> w;
+        wait_until([&] { return (w = x.only_app_window(app.pid())) && w->viewable; }, 20s);
+        if (!w) ADD_FAILURE() << "no window";
+        return w ? w->id : 0;
+    }
+
+    // Clicks the page, which starts the next step, and answers the dialog
+    // that step shows with `keys`.
+    void click_and_answer(Program& app, const std::string& keys) {
+        x.click(main_window(app), 200, 200);
+        auto dialog = x.wait_for_dialog(app.pid(), 20s);
+        ASSERT_TRUE(dialog) << "no dialog\n" << app.standard_error();
+        x.type_keys(dialog->id, keys);
+        ASSERT_TRUE(wait_until([&] { return x.dialogs(app.pid()).empty(); }, 10s)) << "the dialog stays";
+    }
+
+    json store() {
+        std::ifstream in(session.app_data_dir() / "passkeys.json");
+        return json::parse(in, nullptr, false);
+    }
+};
+
+class PasskeysWithKeyring : public Passkeys {
+protected:
+    Keyring keyring{session};
+};
+
+TEST_F(PasskeysWithKeyring, RegisteredAndSignedInAsAnIndependentRelyingPartyChecks) {
+    serve(R"(<script>
+      onClicks([['created', () => create('ann')], ['signed', () => signIn()],
+                ['allowed', () => signIn({allowCredentials: [{type: 'public-key', id: window.createdId}]})]]);
+      addEventListener('load', async () => report('available', {
+          uv: await PublicKeyCredential.isUserVerifyingPlatformAuthenticatorAvailable(),
+          raw: JSON.parse(await window.__VYRE_IPC__.postMessage('vyrePasskey', '{"kind":"available"}'))}));
+    </script>)");
+    Program app(test_program("site"));
+    // The keyring is there, but this build checks presence, not the user.
+    json available = report("available", app);
+    EXPECT_EQ(available["raw"], json({{"available", true}}));
+    EXPECT_EQ(available["uv"], false);
+
+    click_and_answer(app, "Return");
+    json created = report("created", app);
+    ASSERT_TRUE(created["ok"]) << created.dump();
+    EXPECT_TRUE(created["instance"]);
+    click_and_answer(app, "Return");
+    json signed_in = report("signed", app);
+    ASSERT_TRUE(signed_in["ok"]) << signed_in.dump();
+
+    json verdict = verify({{"rp_id", "127.0.0.1"},
+                           {"origin", kOrigin},
+                           {"registration", {{"challenge", challenge("register ann")}, {"credential", created["value"]}}},
+                           {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+    ASSERT_TRUE(verdict.value("ok", false)) << verdict.dump() << "\n" << app.standard_error();
+    EXPECT_EQ(verdict["registration"]["flags"], 0x41) << "user present and attested data, never user verified";
+    EXPECT_EQ(verdict["registration"]["sign_count"], 0);
+    EXPECT_EQ(verdict["registration"]["alg"], -7);
+    EXPECT_EQ(verdict["registration"]["cose_alg"], -7);
+    EXPECT_EQ(verdict["assertions"][0]["flags"], 0x01);
+    EXPECT_EQ(verdict["assertions"][0]["sign_count"], 0);
+    EXPECT_EQ(verdict["assertions"][0]["user_handle"], challenge("ann"));
+
+    // The store: owner-only, naming the key only by its sealed reference.
+    struct stat st {};
+    ASSERT_EQ(stat((session.app_data_dir() / "passkeys.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    json stored = store();
+    ASSERT_EQ(stored["passkeys"].size(), 1u) << stored.dump();
+    EXPECT_EQ(stored["passkeys"][0]["rp_id"], "127.0.0.1");
+    EXPECT_EQ(stored["passkeys"][0]["user_name"], "ann");
+    EXPECT_EQ(stored["passkeys"][0]["id"], created["value"]["id"]);
+}
+
+TEST_F(PasskeysWithKeyring, TwoPasskeysForOneSiteAreOfferedInAPicker) {
+    serve(R"(<script>
+      onClicks([['ann', () => create('ann')], ['bob', () => create('bob')], ['picked', () => signIn()],
+                ['cancelled', () => signIn()]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("ann", app)["ok"]);
+    sleep(1);  // bob's passkey is the newer by its time
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("bob", app)["ok"]);
+
+    // Newest first: one step down is ann's.
+    click_and_answer(app, "Down Tab Return");
+    json picked = report("picked", app);
+    ASSERT_TRUE(picked["ok"]) << picked.dump();
+    EXPECT_EQ(picked["value"]["response"]["userHandle"], challenge("ann"));
+
+    click_and_answer(app, "Escape");
+    json cancelled = report("cancelled", app);
+    EXPECT_EQ(cancelled["name"], "NotAllowedError") << cancelled.dump();
+}
+
+TEST_F(PasskeysWithKeyring, AnAbortWhileTheDialogShowsRejectsAndFreesTheWayForTheNext) {
+    serve(R"(<script>
+      onClicks([['aborted', () => {
+                   const controller = new AbortController();
+                   gate('abort').then(() => controller.abort(new DOMException('gave up', 'AbortError')));
+                   return navigator.credentials.create({signal: controller.signal, publicKey: {
+                       challenge: bytes('x'), user: {id: bytes('ann'), name: 'ann'}}});
+                 }],
+                ['next', () => create('bob')]]);
+    </script>)");
+    Program app(test_program("site"));
+    x.click(main_window(app), 200, 200);
+    ASSERT_TRUE(x.wait_for_dialog(app.pid(), 20s)) << app.standard_error();
+    open_gate("abort");
+    ASSERT_TRUE(wait_until([&] { return x.dialogs(app.pid()).empty(); }, 10s)) << "the abort leaves the dialog up";
+    json aborted = report("aborted", app);
+    EXPECT_EQ(aborted["name"], "AbortError") << aborted.dump();
+
+    click_and_answer(app, "Return");
+    json next = report("next", app);
+    EXPECT_TRUE(next["ok"]) << next.dump() << "\n" << app.standard_error();
+}
+
+TEST_F(PasskeysWithKeyring, AFrameOfAnotherSiteCannotStartACeremony) {
+    HttpServer foreign{kForeignPort, "127.0.0.2"};
+    accept_reports(foreign);
+    foreign.page("/frame", test_page(R"(<script>
+      const post = (text) => window.__VYRE_IPC__.postMessage('vyrePasskey', text).then(JSON.parse);
+      addEventListener('load', async () => report('frame', {
+        hasApi: typeof PublicKeyCredential,
+        create: await post(JSON.stringify({id: 1, kind: 'create', userActive: true, publicKey: {
+            challenge: 'AAAA', user: {id: 'AAAA', name: 'x'}}})),
+        get: await post(JSON.stringify({id: 2, kind: 'get', userActive: true, publicKey: {challenge: 'AAAA'}})),
+        available: await post('{"kind":"available"}'),
+      }));
+    </script>)"));
+    serve("<iframe src='" + foreign.url("/frame") + "'></iframe>");
+    Program app(test_program("site"));
+    main_window(app);
+    auto frame = foreign.wait_for_report("frame", 30s);
+    ASSERT_TRUE(frame) << app.standard_error();
+    const json refused = {{"error", "NotAllowedError"}, {"message", ""}};
+    EXPECT_EQ((*frame)["create"], refused);
+    EXPECT_EQ((*frame)["get"], refused);
+    EXPECT_EQ((*frame)["available"], refused);
+    EXPECT_EQ((*frame)["hasApi"], "undefined") << "the page script is the top page's alone";
+    EXPECT_TRUE(x.dialogs(app.pid()).empty());
+}
+
+TEST_F(PasskeysWithKeyring, MalformedMessagesAreAnsweredWithoutADialog) {
+    serve(R"(<script>
+      const post = (text) => window.__VYRE_IPC__.postMessage('vyrePasskey', text).then(JSON.parse, String);
+      onClick(async () => {
+        const r = {};
+        for (const [name, text] of [['notJson', '{'], ['unknownKind', '{"kind":"sign"}'],
+                                    ['negativeId', '{"id":-1,"kind":"cancel"}'],
+                                    ['badChallenge', JSON.stringify({id: 1, kind: 'create', userActive: true,
+                                        publicKey: {challenge: '*', user: {id: 'AAAA'}}})],
+                                    ['emptyUser', JSON.stringify({id: 2, kind: 'create', userActive: true,
+                                        publicKey: {challenge: 'AAAA', user: {id: ''}}})],
+                                    ['rs256Only', JSON.stringify({id: 3, kind: 'create', userActive: true,
+                                        publicKey: {challenge: 'AAAA', user: {id: 'AAAA'},
+                                                    pubKeyCredParams: [{type: 'public-key', alg: -257}]}})],
+                                    ['foreignRp', JSON.stringify({id: 4, kind: 'get', userActive: true,
+                                        publicKey: {challenge: 'AAAA', rpId: 'example.com'}})],
+                                    ['noActivation', JSON.stringify({id: 5, kind: 'get', userActive: false,
+                                        publicKey: {challenge: 'AAAA'}})],
+                                    ['strayCancel', '{"id":99,"kind":"cancel"}']])
+          r[name] = await post(text);
+        r.unknownHandler = await window.__VYRE_IPC__.postMessage('nobody', '{}').then(String, (e) => 'rejected');
+        report('answers', r);
+      });
+    </script>)");
+    Program app(test_program("site"));
+    x.click(main_window(app), 200, 200);
+    json r = report("answers", app);
+    auto error = [](const char* name) { return json({{"error", name}, {"message", ""}}); };
+    EXPECT_EQ(r["notJson"], error("TypeError"));
+    EXPECT_EQ(r["unknownKind"], error("TypeError"));
+    EXPECT_EQ(r["negativeId"], error("TypeError"));
+    EXPECT_EQ(r["badChallenge"], error("TypeError"));
+    EXPECT_EQ(r["emptyUser"], error("TypeError"));
+    EXPECT_EQ(r["rs256Only"], error("NotSupportedError"));
+    EXPECT_EQ(r["foreignRp"], error("SecurityError"));
+    EXPECT_EQ(r["noActivation"], error("NotAllowedError"));
+    EXPECT_EQ(r["strayCancel"], json::object());
+    EXPECT_EQ(r["unknownHandler"], "rejected");
+    EXPECT_TRUE(x.dialogs(app.pid()).empty());
+}
+
+TEST_F(Passkeys, WithoutASecretServiceNothingIsOfferedAndNothingAsked) {
+    BareBus bus;
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    serve(R"(<script>
+      onClick(async () => report('created', await settle(create('ann'))));
+      addEventListener('load', async () => report('available',
+          JSON.parse(await window.__VYRE_IPC__.postMessage('vyrePasskey', '{"kind":"available"}'))));
+    </script>)");
+    Program app(test_program("site"));
+    EXPECT_EQ(report("available", app), json({{"available", false}}));
+    x.click(main_window(app), 200, 200);
+    json created = report("created", app);
+    EXPECT_EQ(created["name"], "NotAllowedError") << created.dump();
+    EXPECT_TRUE(x.dialogs(app.pid()).empty());
+    EXPECT_FALSE(std::filesystem::exists(session.app_data_dir() / "passkeys.json"));
+}
+
+}  // namespace
+}  // namespace vyre::test
