@@ -43,11 +43,12 @@ constexpr const char* kSiteScript = R"(<script>
   const settle = (p) => p.then((c) => ({ok: true, value: c.toJSON(), instance: c instanceof PublicKeyCredential}),
                                (e) => ({ok: false, name: e.name, error: String(e)}));
   // One step per click: `steps` is a list of [report name, () => promise].
+  const results = {};
   const onClicks = (steps) => {
     const [name, run] = steps.shift();
     onClick(async () => {
       if (steps.length) onClicks(steps);
-      report(name, await settle(run()));
+      report(name, results[name] = await settle(run()));
     });
   };
 </script>)";
@@ -96,7 +97,7 @@ protected:
 
     void SetUp() override {
         accept_reports(site);
-        for (const char* name : {"abort"})
+        for (const char* name : {"abort", "busy", "close"})
             site.route(std::string("/gate/") + name, [this, name](const Request&) {
                 std::lock_guard hold(gates_lock);
                 return Response{200, "text/plain", open_gates.count(name) ? "open" : "shut"};
@@ -217,6 +218,8 @@ TEST_F(PasskeysWithKeyring, AnAbortWhileTheDialogShowsRejectsAndFreesTheWayForTh
       onClicks([['aborted', () => {
                    const controller = new AbortController();
                    gate('abort').then(() => controller.abort(new DOMException('gave up', 'AbortError')));
+                   // A second request while the dialog shows is refused at once.
+                   gate('busy').then(() => settle(create('bob'))).then((r) => report('busy', r));
                    return navigator.credentials.create({signal: controller.signal, publicKey: {
                        challenge: bytes('x'), user: {id: bytes('ann'), name: 'ann'}}});
                  }],
@@ -225,6 +228,9 @@ TEST_F(PasskeysWithKeyring, AnAbortWhileTheDialogShowsRejectsAndFreesTheWayForTh
     Program app(test_program("site"));
     x.click(main_window(app), 200, 200);
     ASSERT_TRUE(x.wait_for_dialog(app.pid(), 20s)) << app.standard_error();
+    open_gate("busy");
+    EXPECT_EQ(report("busy", app)["name"], "NotAllowedError");
+    EXPECT_EQ(x.dialogs(app.pid()).size(), 1u);
     open_gate("abort");
     ASSERT_TRUE(wait_until([&] { return x.dialogs(app.pid()).empty(); }, 10s)) << "the abort leaves the dialog up";
     json aborted = report("aborted", app);
@@ -233,6 +239,75 @@ TEST_F(PasskeysWithKeyring, AnAbortWhileTheDialogShowsRejectsAndFreesTheWayForTh
     click_and_answer(app, "Return");
     json next = report("next", app);
     EXPECT_TRUE(next["ok"]) << next.dump() << "\n" << app.standard_error();
+}
+
+// What a site with nothing here, or with a passkey it excludes, is told.
+TEST_F(PasskeysWithKeyring, NoticesOnceAndAPasskeyMadeAgainReplacesTheOld) {
+    serve(R"(<script>
+      const idOf = (name) => Uint8Array.from(atob(results[name].value.id.replace(/-/g, '+').replace(/_/g, '/')),
+                                             (c) => c.charCodeAt(0));
+      const only = (name) => ({allowCredentials: [{type: 'public-key', id: idOf(name)}]});
+      onClicks([['none', () => signIn()], ['noneAgain', () => signIn()], ['first', () => create('ann')],
+                ['excluded', () => create('ann', {excludeCredentials: [{type: 'public-key', id: idOf('first')}]})],
+                ['second', () => create('ann')], ['old', () => signIn(only('first'))],
+                ['new', () => signIn(only('second'))]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");  // no passkey for this site
+    EXPECT_EQ(report("none", app)["name"], "NotAllowedError");
+    x.click(main_window(app), 200, 200);
+    EXPECT_EQ(report("noneAgain", app)["name"], "NotAllowedError");
+    EXPECT_TRUE(x.dialogs(app.pid()).empty()) << "the notice shows once a run";
+
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("first", app)["ok"]);
+    click_and_answer(app, "Return");  // this app already has a passkey for the site
+    EXPECT_EQ(report("excluded", app)["name"], "InvalidStateError");
+    click_and_answer(app, "Return");
+    json second = report("second", app);
+    ASSERT_TRUE(second["ok"]);
+    ASSERT_EQ(store()["passkeys"].size(), 1u) << "the same user's passkey is replaced";
+    EXPECT_EQ(store()["passkeys"][0]["id"], second["value"]["id"]);
+
+    // The replaced one is gone; a save let the notice show again.
+    click_and_answer(app, "Return");
+    EXPECT_EQ(report("old", app)["name"], "NotAllowedError");
+    click_and_answer(app, "Return");
+    EXPECT_TRUE(report("new", app)["ok"]);
+}
+
+// The dialog is modal, so the user cannot close its window; a page can.
+TEST_F(PasskeysWithKeyring, AWindowClosedUnderItsDialogEndsItsCeremony) {
+    serve(R"(<script>
+      onClicks([['opened', () => Promise.resolve({toJSON: () => !!window.open('/popup', '_blank', 'width=500,height=400')})],
+                ['main', () => create('bob')]]);
+    </script>)");
+    site.page("/popup", test_page(std::string(kSiteScript) + "<script>onClicks([['popup', () => create('ann')]]);"
+                                  "onClick(() => gate('close').then(() => window.close()));</script>",
+                                  "Popup"));
+    Program app(test_program("site"));
+    const unsigned long main = main_window(app);
+    x.click(main, 200, 200);
+    ASSERT_TRUE(report("opened", app)["ok"]);
+    std::optional<XWindowInfo> popup;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (const auto& w : x.app_windows(app.pid()))
+                if (w.id != main && w.viewable) popup = w;
+            return popup.has_value();
+        },
+        20s));
+    x.click(popup->id, 100, 100);
+    ASSERT_TRUE(x.wait_for_dialog(app.pid(), 20s)) << app.standard_error();
+    open_gate("close");
+    ASSERT_TRUE(wait_until([&] { return x.dialogs(app.pid()).empty() && x.app_windows(app.pid()).size() == 1; }, 10s))
+        << x.dialogs(app.pid()).size() << " dialogs, " << x.app_windows(app.pid()).size() << " windows\n"
+        << app.standard_error();
+
+    click_and_answer(app, "Return");
+    json next = report("main", app);
+    EXPECT_TRUE(next["ok"]) << next.dump() << "\n" << app.standard_error();
+    EXPECT_TRUE(app.running());
 }
 
 TEST_F(PasskeysWithKeyring, AFrameOfAnotherSiteCannotStartACeremony) {
