@@ -30,21 +30,12 @@ protected:
     NotificationServer server;
     HttpServer site{kSitePort};
     X11 x;
-    std::set<std::string> open_gates;
-    std::mutex gates_lock;
+    Gates gates{site, {"send", "close", "badge", "clear"}};
 
     void SetUp() override {
         accept_reports(site);
-        for (const char* name : {"send", "close", "badge", "clear"})
-            site.route(std::string("/gate/") + name, [this, name](const Request&) {
-                std::lock_guard hold(gates_lock);
-                return Response{200, "text/plain", open_gates.count(name) ? "open" : "shut"};
-            });
     }
-    void open_gate(const std::string& name) {
-        std::lock_guard hold(gates_lock);
-        open_gates.insert(name);
-    }
+    void open_gate(const std::string& name) { gates.open(name); }
 };
 
 TEST_F(Notifications, PageNotificationIsShownEscapedAndClickedAndClosed) {

@@ -92,21 +92,12 @@ protected:
     WindowManager wm{session};  // focus: ceremonies run for the active window only
     HttpServer site{kSitePort};
     X11 x;
-    std::set<std::string> open_gates;
-    std::mutex gates_lock;
+    Gates gates{site, {"abort", "busy", "close"}};
 
     void SetUp() override {
         accept_reports(site);
-        for (const char* name : {"abort", "busy", "close"})
-            site.route(std::string("/gate/") + name, [this, name](const Request&) {
-                std::lock_guard hold(gates_lock);
-                return Response{200, "text/plain", open_gates.count(name) ? "open" : "shut"};
-            });
     }
-    void open_gate(const std::string& name) {
-        std::lock_guard hold(gates_lock);
-        open_gates.insert(name);
-    }
+    void open_gate(const std::string& name) { gates.open(name); }
 
     void serve(const std::string& body) { site.page("/", test_page(kSiteScript + body, "Site")); }
 

@@ -1,5 +1,8 @@
 #include "support/page.h"
 
+#include <mutex>
+#include <set>
+
 #include "support/http_server.h"
 
 namespace vyre::test {
@@ -27,6 +30,25 @@ std::string test_page(const std::string& body, const std::string& title, const s
 
 void accept_reports(HttpServer& server) {
     server.route("/report", [](const Request&) { return Response{204, "text/plain", ""}; });
+}
+
+// Shared with the routes, which the server may call after the test is done.
+struct Gates::State {
+    std::mutex lock;
+    std::set<std::string> open;
+};
+
+Gates::Gates(HttpServer& server, std::initializer_list<const char*> names) : state_(std::make_shared<State>()) {
+    for (const char* name : names)
+        server.route(std::string("/gate/") + name, [state = state_, name = std::string(name)](const Request&) {
+            std::lock_guard hold(state->lock);
+            return Response{200, "text/plain", state->open.count(name) ? "open" : "shut"};
+        });
+}
+
+void Gates::open(const std::string& name) {
+    std::lock_guard hold(state_->lock);
+    state_->open.insert(name);
 }
 
 }  // namespace vyre::test

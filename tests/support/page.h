@@ -2,6 +2,8 @@
 // that its scripts can say what they saw.
 #pragma once
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace vyre::test {
@@ -22,5 +24,17 @@ std::string test_page(const std::string& body, const std::string& title = "", co
 
 // Answers /report with 204; the server keeps each report for wait_for_report.
 void accept_reports(HttpServer& server);
+
+// What a page's gate(name) waits for: /gate/<name> on `server` answers
+// "shut" until the test opens it.
+class Gates {
+public:
+    Gates(HttpServer& server, std::initializer_list<const char*> names);
+    void open(const std::string& name);
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
 
 }  // namespace vyre::test
