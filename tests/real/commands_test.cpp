@@ -65,7 +65,8 @@ TEST_F(Commands, FramesAndOtherOriginsAreRefused) {
         addEventListener('message', async () => {
           if (++answers < 2) return;
           await shown();
-          report('top', {width: innerWidth});
+          // A navigation cancels a report still on its way.
+          await report('top', {width: innerWidth});
           location.href = 'http://127.0.0.2:47802/away';
         });
       </script>)"));
