@@ -1,5 +1,6 @@
 #include "app/passkey/passkey_handler.h"
 
+#include <algorithm>
 #include <ctime>
 #include <future>
 #include <set>
@@ -97,8 +98,9 @@ struct Ceremony {
             if (auto key = shell::wrap_key(self.state->setup.app_id)) {
                 result = work(*key);
                 wipe(*key);
-            } else
-                log("Passkey key lookup failed: " + key.error());
+            } else {
+                log(key.error());
+            }
             shell::run_on_main([self, then = std::move(then), result = std::move(result)]() mutable {
                 then(self, std::move(result));
             });
