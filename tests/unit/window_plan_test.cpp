@@ -31,8 +31,8 @@ std::vector<P> names(const std::vector<PlannedScript>& plan) {
 TEST(ScriptPlan, DefaultOrderAndFrames) {
     auto plan = plan_page_scripts(base_window(), std::nullopt);
     std::vector<P> expected{P::PageConfig,  P::LinkPolicy,  P::OAuth, P::FrameLinks,
-                            P::NativeHandle, P::InjectStyle, P::Toast, P::Event,
-                            P::Passkeys,     P::UserScript};
+                            P::NativeHandle, P::InjectStyle, P::Toast, P::FullscreenPolyfill,
+                            P::Event,        P::PageStyle,   P::Passkeys, P::UserScript};
     EXPECT_EQ(names(plan), expected);
     for (size_t i = 0; i < plan.size(); ++i)
         EXPECT_EQ(plan[i].frames, i < 4 ? Frames::All : Frames::MainOnly) << script_name(plan[i].script);
@@ -75,8 +75,9 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
     w.transparent_title_bar = true;
     auto plan = names(plan_page_scripts(w, std::string("__VYRE_SHELL__")));
     std::vector<P> expected{P::PageConfig,   P::LinkPolicy,  P::OAuth, P::FrameLinks,
-                            P::NativeHandle,  P::InjectStyle, P::Toast, P::Event,
-                            P::Passkeys,      P::LegacyApiAliasPlain, P::UserScript};
+                            P::NativeHandle,  P::InjectStyle, P::Toast, P::FullscreenPolyfill,
+                            P::Event,         P::PageStyle,   P::Passkeys, P::LegacyApiAliasPlain,
+                            P::UserScript};
     EXPECT_EQ(plan, expected);
 }
 

@@ -12,7 +12,8 @@ std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& w,
         {PageScript::PageConfig, Frames::All},        {PageScript::LinkPolicy, Frames::All},
         {PageScript::OAuth, Frames::All},             {PageScript::FrameLinks, Frames::All},
         {PageScript::NativeHandle, Frames::MainOnly}, {PageScript::InjectStyle, Frames::MainOnly},
-        {PageScript::Toast, Frames::MainOnly},        {PageScript::Event, Frames::MainOnly},
+        {PageScript::Toast, Frames::MainOnly},        {PageScript::FullscreenPolyfill, Frames::MainOnly},
+        {PageScript::Event, Frames::MainOnly},        {PageScript::PageStyle, Frames::MainOnly},
     };
     auto main = [&](PageScript s) { plan.push_back({s, Frames::MainOnly}); };
     if (!w.ignore_certificate_errors && !w.incognito) main(PageScript::Passkeys);

@@ -231,6 +231,10 @@ export class FakeNode extends FakeEventTarget {
   get children() { return this.childNodes.filter((n) => n.nodeType === 1); }
   get firstChild() { return this.childNodes[0] || null; }
   get lastChild() { return this.childNodes[this.childNodes.length - 1] || null; }
+  get nextSibling() {
+    const siblings = this.parentNode ? this.parentNode.childNodes : [];
+    return siblings[siblings.indexOf(this) + 1] || null;
+  }
   get isConnected() {
     let node = this;
     while (node.parentNode) node = node.parentNode;

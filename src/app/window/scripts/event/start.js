@@ -66,6 +66,8 @@
       notificationFields,
       notificationId,
       appBadgeRequest,
+      isMac,
+      hasImmersiveHeader,
     }),
     writable: false,
     enumerable: false,
