@@ -8,12 +8,20 @@
 #include "lib/app_menu.h"
 #include "lib/windows.h"
 #include "shell/main_thread.h"
+#include "shell/sheets.h"
 
 namespace vyre {
 
 using shell::App;
 using shell::Window;
 using namespace std::chrono_literals;
+
+bool popover_hides_on_blur(const BlurFacts& facts) {
+    if (!facts.visible.value_or(false)) return false;
+    if (facts.other_window_visible) return false;
+    if (facts.sheet_open || facts.modal_open) return false;
+    return !facts.always_on_top.value_or(false);
+}
 
 void Handlers::web_process_terminated(Window& window) const {
     if (recovery::allow_crash_reload()) window.reload();
@@ -70,6 +78,7 @@ void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
         sync_menu_marks(window);
         if (is_main) notify::sync_badge_on_focus(window.app());
     }
+    if (event.kind == Kind::Unfocused && flags.popover_mode && is_main) popover_focus_lost(window);
     if (event.kind == Kind::CloseRequested) {
         if (flags.restore_flag && is_main) window::save_last_url(window.app());
         if (flags.close_hides && is_main) {
@@ -78,6 +87,24 @@ void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
             close_hide(window, flags.popover_mode);
         }
     }
+}
+
+void Handlers::popover_focus_lost(Window& main) const {
+    App& app = main.app();
+    BlurFacts facts;
+    facts.visible = main.is_visible();
+    facts.always_on_top = main.is_always_on_top();
+    for (Window* w : app.windows())
+        if (w->label() != window::kMainWindowLabel && w->is_visible()) facts.other_window_visible = true;
+    facts.sheet_open = shell::has_sheet(main);
+    facts.modal_open = shell::on_main_thread() && shell::modal_window_shown();
+    if (!popover_hides_on_blur(facts)) return;
+    {
+        std::lock_guard hold(startup->blur_mutex);
+        startup->last_blur_hide = std::chrono::steady_clock::now();
+    }
+    startup->initial_show_claimed.store(true);
+    window::hide_all_windows(app);
 }
 
 void Handlers::run_event(App& app, shell::RunEvent event) const {

@@ -20,8 +20,23 @@ struct Startup {
     // was built to do so. Set by setup.
     std::atomic<bool> starts_hidden{false};
     std::mutex blur_mutex;
+    // When the popover last hid itself on focus loss: a tray click that
+    // took the focus away must not show it straight back.
     std::optional<std::chrono::steady_clock::time_point> last_blur_hide;
 };
+
+// What the popover looks at when the main window loses the focus; none is
+// a fact that could not be read.
+struct BlurFacts {
+    std::optional<bool> visible;
+    std::optional<bool> always_on_top;
+    bool other_window_visible = false;  // another web-view window shows
+    bool sheet_open = false;            // a dialog over the main window
+    bool modal_open = false;            // a modal window of the program
+};
+
+// Whether the popover hides on that focus loss.
+bool popover_hides_on_blur(const BlurFacts& facts);
 
 struct Handlers {
     StartupFlags flags;
@@ -32,6 +47,7 @@ struct Handlers {
     void page_load(shell::Window& window, shell::PageLoad kind, const std::string& url) const;
     void window_event(shell::Window& window, shell::WindowEvent& event) const;
     void run_event(shell::App& app, shell::RunEvent event) const;
+    void popover_focus_lost(shell::Window& main) const;
 
     // The first showing of the main window, once, by whoever comes first.
     void show_main_window_once(shell::App& app) const;

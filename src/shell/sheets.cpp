@@ -79,4 +79,32 @@ SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void
     return SheetHandle(state);
 }
 
+namespace {
+
+// Every showing window of the process for which `test` holds; menus and
+// tooltips are not windows of their own here.
+template <typename Test>
+bool any_toplevel_shown(Test test) {
+    GList* all = gtk_window_list_toplevels();
+    bool found = false;
+    for (GList* it = all; it && !found; it = it->next) {
+        GtkWindow* w = GTK_WINDOW(it->data);
+        found = gtk_window_get_window_type(w) == GTK_WINDOW_TOPLEVEL && gtk_widget_get_visible(GTK_WIDGET(w)) &&
+                test(w);
+    }
+    g_list_free(all);
+    return found;
+}
+
+}  // namespace
+
+bool has_sheet(const Window& window) {
+    GtkWindow* parent = native_window(window);
+    return any_toplevel_shown([parent](GtkWindow* w) { return gtk_window_get_transient_for(w) == parent; });
+}
+
+bool modal_window_shown() {
+    return any_toplevel_shown([](GtkWindow* w) { return gtk_window_get_modal(w) != FALSE; });
+}
+
 }  // namespace vyre::shell

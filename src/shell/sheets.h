@@ -41,4 +41,9 @@ private:
 // as plain text.
 SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void(SheetAnswer)> done);
 
+// Whether a dialog made for `window` shows over it.
+bool has_sheet(const Window& window);
+// Whether any modal window of the program shows.
+bool modal_window_shown();
+
 }  // namespace vyre::shell
