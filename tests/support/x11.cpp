@@ -177,6 +177,25 @@ void X11::request_close(unsigned long window) {
     XSync(display_, False);
 }
 
+unsigned long X11::open_other_window(int x, int y, int width, int height) {
+    Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, 0, WhitePixel(display_, DefaultScreen(display_)));
+    XStoreName(display_, w, "other program");
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    return w;
+}
+
+void X11::activate(unsigned long window) {
+    std::string command = "xdotool windowactivate --sync " + std::to_string(window);
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
+}
+
+void X11::minimize(unsigned long window) {
+    std::string command = "xdotool windowminimize --sync " + std::to_string(window);
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
+}
+
 void X11::click(unsigned long window, int x, int y) {
     std::string command = "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
                           std::to_string(y) + " click 1";

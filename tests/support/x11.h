@@ -48,6 +48,15 @@ public:
     // What a window manager's close button sends (WM_DELETE_WINDOW).
     void request_close(unsigned long window);
 
+    // A window of another program: a plain one of this connection, shown,
+    // that lives as long as this object.
+    unsigned long open_other_window(int x, int y, int width, int height);
+    // The user picks `window` (xdotool); returns once it is active. Needs a
+    // window manager.
+    void activate(unsigned long window);
+    // The user minimises `window` (xdotool).
+    void minimize(unsigned long window);
+
     // A user's click (XTest, through xdotool) at x, y of the window: what
     // gives a page the user activation that popups and some links need.
     void click(unsigned long window, int x, int y);
