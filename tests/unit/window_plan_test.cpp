@@ -54,6 +54,7 @@ TEST(ScriptPlan, ConfigurationsThatChangeIt) {
          {P::LegacyApiAliasPlain}, {P::LegacyApiAliasLocal}},
         {"web without naming it: no alias", [](auto&) {}, "console.log(1)", {},
          {P::LegacyApiAliasPlain, P::LegacyApiAliasLocal}},
+        {"find off: no find script", [](auto&) {}, std::nullopt, {}, {P::Find}},
         {"incognito: no passkeys", [](auto& w) { w.incognito = true; }, std::nullopt, {}, {P::Passkeys}},
         {"certificate errors ignored: no passkeys", [](auto& w) { w.ignore_certificate_errors = true; },
          std::nullopt, {}, {P::Passkeys}},
@@ -75,7 +76,7 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
     w.transparent_title_bar = true;
     auto plan = names(plan_page_scripts(w, std::string("__VYRE_SHELL__")));
     std::vector<P> expected{P::PageConfig,   P::LinkPolicy,  P::OAuth, P::FrameLinks,
-                            P::NativeHandle,  P::InjectStyle, P::Toast, P::FullscreenPolyfill,
+                            P::NativeHandle,  P::InjectStyle, P::Find,  P::Toast, P::FullscreenPolyfill,
                             P::Event,         P::PageStyle,   P::Passkeys, P::LegacyApiAliasPlain,
                             P::UserScript};
     EXPECT_EQ(plan, expected);
@@ -84,7 +85,9 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
 // A script the build carries but no window gets, or one that is carried
 // empty, is a feature that is not there.
 TEST(ScriptPlan, EveryCarriedScriptIsPlannedAndHasText) {
-    auto plan = names(plan_page_scripts(base_window(), std::nullopt));
+    WindowConfig w = base_window();
+    w.enable_find = true;
+    auto plan = names(plan_page_scripts(w, std::nullopt));
 #define VYRE_PAGE_SCRIPT(id, file, ...)                                            \
     EXPECT_NE(std::find(plan.begin(), plan.end(), P::id), plan.end()) << #file; \
     EXPECT_FALSE(script_source(P::id, "").empty()) << #file;

@@ -1,5 +1,7 @@
 #include "app/window/script_plan.h"
 
+#include <algorithm>
+
 #include "app/window/page_scripts.h"
 
 namespace vyre::window {
@@ -16,6 +18,10 @@ std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& w,
         {PageScript::Event, Frames::MainOnly},        {PageScript::PageStyle, Frames::MainOnly},
     };
     auto main = [&](PageScript s) { plan.push_back({s, Frames::MainOnly}); };
+    if (w.enable_find) {
+        auto style = std::find(plan.begin(), plan.end(), PlannedScript{PageScript::InjectStyle, Frames::MainOnly});
+        plan.insert(style + 1, {PageScript::Find, Frames::MainOnly});
+    }
     if (!w.ignore_certificate_errors && !w.incognito) main(PageScript::Passkeys);
     if (user_script && user_script->find(kShellGlobalApiName) != std::string::npos)
         main(PageScript::LegacyApiAliasPlain);
