@@ -7,6 +7,7 @@
 #include "app/notification/page_signals.h"
 #include "app/window/builder.h"
 #include "base/log.h"
+#include "lib/activation_shortcut.h"
 #include "lib/app_menu.h"
 #include "lib/capabilities.h"
 #include "lib/context_thread.h"
@@ -59,6 +60,9 @@ int run_app() {
     steps.grant_configured_origins = grant_configured_origins;
     steps.install_app_menu = install_app_menu;
     steps.install_notification_delegate = notify::start_notifications;
+    steps.bind_activation_shortcut = [handlers](shell::App& app, const std::string& shortcut, const StartupFlags&) {
+        bind_activation_shortcut(app, shortcut, handlers);
+    };
     SetupInputs inputs{*shell_config, *config, handlers, std::move(steps)};
     builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
     builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });

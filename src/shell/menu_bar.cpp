@@ -11,46 +11,6 @@
 
 namespace vyre::shell {
 
-std::optional<std::string> gtk_accelerator(std::string_view accelerator) {
-    std::string out;
-    std::string_view rest = accelerator;
-    std::string key;
-    while (!rest.empty()) {
-        // "+" alone (or last) is the key itself.
-        auto plus = rest.size() > 1 ? rest.find('+', 1) : std::string_view::npos;
-        std::string_view part = rest.substr(0, plus);
-        rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
-        std::string lower = ascii_lower(part);
-        if (!rest.empty()) {
-            if (lower == "cmdorctrl" || lower == "commandorcontrol" || lower == "ctrl" || lower == "control" ||
-                lower == "cmd" || lower == "command")
-                out += "<Primary>";
-            else if (lower == "shift")
-                out += "<Shift>";
-            else if (lower == "alt" || lower == "option")
-                out += "<Alt>";
-            else
-                return std::nullopt;
-            continue;
-        }
-        key = std::string(part);
-    }
-    static const std::pair<const char*, const char*> names[] = {
-        {"=", "equal"}, {"+", "plus"}, {"-", "minus"}, {"[", "bracketleft"}, {"]", "bracketright"},
-        {"backspace", "BackSpace"}, {"escape", "Escape"}, {"enter", "Return"}, {"return", "Return"},
-        {"tab", "Tab"}, {"space", "space"}, {"delete", "Delete"}, {",", "comma"}, {".", "period"},
-    };
-    std::string lower = ascii_lower(key);
-    for (const auto& [from, to] : names)
-        if (lower == from) key = to;
-    if (key.size() == 1) key = lower;
-    guint keyval = 0;
-    GdkModifierType mods{};
-    gtk_accelerator_parse((out + key).c_str(), &keyval, &mods);
-    if (keyval == 0) return std::nullopt;
-    return out + key;
-}
-
 namespace {
 
 void run_standard(Window& w, MenuStandardItem::Kind kind) {
@@ -142,6 +102,7 @@ void add_key(GtkWidget* item, GtkAccelGroup* group, const std::optional<std::str
     guint key = 0;
     GdkModifierType mods{};
     gtk_accelerator_parse(gtk->c_str(), &key, &mods);
+    if (key == 0) return;
     if (shown_only) {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
         return;

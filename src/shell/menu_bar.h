@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/accelerator.h"
 #include "shell/menu.h"
 
 namespace vyre::shell {
@@ -19,9 +20,5 @@ struct MenuBarSpec {
     // shows its new mark).
     std::function<void(const std::string& id)> on_item;
 };
-
-// "CmdOrCtrl+Shift+L" as GTK writes it, "<Primary><Shift>l"; none for a key
-// it cannot read.
-std::optional<std::string> gtk_accelerator(std::string_view accelerator);
 
 }  // namespace vyre::shell

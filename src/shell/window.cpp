@@ -104,6 +104,8 @@ void Window::load_url(std::string_view url) { webkit_web_view_load_uri(view_, st
 
 void Window::reload() { webkit_web_view_reload(view_); }
 
+bool Window::is_loading() const { return webkit_web_view_is_loading(view_); }
+
 void Window::go_back() { webkit_web_view_go_back(view_); }
 
 void Window::go_forward() { webkit_web_view_go_forward(view_); }

@@ -144,6 +144,8 @@ public:
     std::optional<std::string> url() const;
     void load_url(std::string_view url);
     void reload();
+    // The page is still loading (its main document or what it pulls in).
+    bool is_loading() const;
     // One step in the page's history; at either end, nothing.
     void go_back();
     void go_forward();

@@ -20,4 +20,16 @@ bool allow_crash_reload() {
     return limiter.allow(CrashReloadLimiter::Clock::now());
 }
 
+void reload_page_after_load(shell::Window& window) {
+    if (window.is_loading())
+        window.evaluate_script(
+            "(() => { if (location.protocol === 'about:') return; if (document.readyState === 'complete') return; "
+            "addEventListener('load', () => location.reload(), { once: true }); })();");
+    else
+        window.evaluate_script(
+            "(() => { if (location.protocol === 'about:') return; const again = () => location.reload(); "
+            "if (document.readyState === 'complete') again(); else addEventListener('load', again, { once: true }); "
+            "})();");
+}
+
 }  // namespace vyre::recovery

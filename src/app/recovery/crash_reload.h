@@ -5,6 +5,8 @@
 #include <chrono>
 #include <vector>
 
+#include "shell/window.h"
+
 namespace vyre::recovery {
 
 class CrashReloadLimiter {
@@ -19,5 +21,10 @@ private:
 
 // The application's one limiter, shared by all windows (main thread only).
 bool allow_crash_reload();
+
+// Reloads the window's page once its load has ended (at once when it has);
+// a page that is loading when asked and has completed by the time the
+// script runs is left alone, as is an "about:" page.
+void reload_page_after_load(shell::Window& window);
 
 }  // namespace vyre::recovery
