@@ -32,7 +32,7 @@ TEST(ScriptPlan, DefaultOrderAndFrames) {
     auto plan = plan_page_scripts(base_window(), std::nullopt);
     std::vector<P> expected{P::PageConfig,  P::LinkPolicy,  P::OAuth, P::FrameLinks,
                             P::NativeHandle, P::InjectStyle, P::Toast, P::FullscreenPolyfill,
-                            P::Event,        P::PageStyle,   P::Passkeys, P::UserScript};
+                            P::Event,        P::PageStyle,   P::Theme, P::Passkeys, P::UserScript};
     EXPECT_EQ(names(plan), expected);
     for (size_t i = 0; i < plan.size(); ++i)
         EXPECT_EQ(plan[i].frames, i < 4 ? Frames::All : Frames::MainOnly) << script_name(plan[i].script);
@@ -58,6 +58,15 @@ TEST(ScriptPlan, ConfigurationsThatChangeIt) {
         {"incognito: no passkeys", [](auto& w) { w.incognito = true; }, std::nullopt, {}, {P::Passkeys}},
         {"certificate errors ignored: no passkeys", [](auto& w) { w.ignore_certificate_errors = true; },
          std::nullopt, {}, {P::Passkeys}},
+        {"forced dark: no page theme", [](auto& w) { w.dark_mode = true; }, std::nullopt, {}, {P::Theme}},
+        {"transparent bar: sampled colour", [](auto& w) { w.transparent_title_bar = true; }, std::nullopt,
+         {P::TitleBarColor}, {}},
+        {"hidden bar wins over transparent", [](auto& w) {
+             w.transparent_title_bar = true;
+             w.hide_title_bar = true;
+         },
+         std::nullopt, {}, {P::TitleBarColor}},
+        {"no transparent bar: no sampling", [](auto&) {}, std::nullopt, {P::Theme}, {P::TitleBarColor}},
     };
     for (const auto& c : cases) {
         WindowConfig w = base_window();
@@ -77,7 +86,8 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
     auto plan = names(plan_page_scripts(w, std::string("__VYRE_SHELL__")));
     std::vector<P> expected{P::PageConfig,   P::LinkPolicy,  P::OAuth, P::FrameLinks,
                             P::NativeHandle,  P::InjectStyle, P::Find,  P::Toast, P::FullscreenPolyfill,
-                            P::Event,         P::PageStyle,   P::Passkeys, P::LegacyApiAliasPlain,
+                            P::Event,         P::PageStyle,   P::Theme, P::TitleBarColor, P::Passkeys,
+                            P::LegacyApiAliasPlain,
                             P::UserScript};
     EXPECT_EQ(plan, expected);
 }
@@ -87,6 +97,7 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
 TEST(ScriptPlan, EveryCarriedScriptIsPlannedAndHasText) {
     WindowConfig w = base_window();
     w.enable_find = true;
+    w.transparent_title_bar = true;  // the one script only such a window gets
     auto plan = names(plan_page_scripts(w, std::nullopt));
 #define VYRE_PAGE_SCRIPT(id, file, ...)                                            \
     EXPECT_NE(std::find(plan.begin(), plan.end(), P::id), plan.end()) << #file; \

@@ -22,6 +22,8 @@ std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& w,
         auto style = std::find(plan.begin(), plan.end(), PlannedScript{PageScript::InjectStyle, Frames::MainOnly});
         plan.insert(style + 1, {PageScript::Find, Frames::MainOnly});
     }
+    if (!w.dark_mode) main(PageScript::Theme);
+    if (w.transparent_title_bar && !w.hide_title_bar) main(PageScript::TitleBarColor);
     if (!w.ignore_certificate_errors && !w.incognito) main(PageScript::Passkeys);
     if (user_script && user_script->find(kShellGlobalApiName) != std::string::npos)
         main(PageScript::LegacyApiAliasPlain);
