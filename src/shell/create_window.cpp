@@ -8,6 +8,7 @@
 #include "shell/ipc_bridge.h"
 #include "shell/native.h"
 #include "shell/theme.h"
+#include "shell/title_bar.h"
 
 namespace vyre::shell {
 namespace {
@@ -44,18 +45,6 @@ void apply_proxy(WebKitWebView* view, const std::string& proxy) {
     webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view),
                                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
-}
-
-void apply_background(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
-    GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1.0};
-    webkit_web_view_set_background_color(view, &rgba);
-    GtkCssProvider* css = gtk_css_provider_new();
-    char* text = g_strdup_printf("window { background-color: rgb(%d,%d,%d); }", c.red, c.green, c.blue);
-    gtk_css_provider_load_from_data(css, text, -1, nullptr);
-    g_free(text);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(css);
 }
 
 // The window features a page asked for, as the engine holds them.
@@ -177,9 +166,10 @@ Result<Window*> App::create_window(WindowSettings s) {
     gtk_window_set_skip_pager_hint(gwin, accessory_);
     gtk_window_set_focus_on_map(gwin, s.focused || s.visible);
     if (s.dark_theme) set_color_scheme(true);
-    if (s.background_color) apply_background(gwin, view, *s.background_color);
     auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
     Window* w = owned.get();
+    if (s.client_title_bar) build_title_bar(*w, gwin, view, s);
+    if (s.background_color) tint_window(gwin, view, *s.background_color);
     w->set_always_on_top(s.always_on_top);
     if (menu_) {
         // A window narrower than its menu bar cuts the bar off rather than

@@ -2,6 +2,7 @@
 
 #include "shell/app.h"
 #include "shell/main_thread.h"
+#include "shell/title_bar.h"
 
 namespace vyre::shell {
 
@@ -53,6 +54,12 @@ void Window::set_maximized(bool on) {
 bool Window::has_focus() const { return gtk_window_has_toplevel_focus(window_); }
 
 void Window::set_title(std::string_view title) { gtk_window_set_title(window_, std::string(title).c_str()); }
+
+bool Window::is_resizable() const { return gtk_window_get_resizable(window_); }
+
+void Window::minimize() { gtk_window_iconify(window_); }
+
+void Window::set_title_bar_color(const Rgb& color) { tint_window(window_, view_, color); }
 
 bool Window::is_decorated() const { return gtk_window_get_decorated(window_); }
 

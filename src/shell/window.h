@@ -49,6 +49,14 @@ struct PopupFeatures {
 
 class Window;
 
+// Back and forward buttons in the window's title bar; a click steps that
+// window's history (`back` true for the back button).
+struct NavigationButtons {
+    std::string back_tooltip = "Back";
+    std::string forward_tooltip = "Forward";
+    std::function<void(Window&, bool back)> on_step;
+};
+
 // A page asks for a new window (window.open, a link with a target): the
 // window to load it in, built hidden and related to the opener, or null to
 // refuse.
@@ -69,6 +77,9 @@ struct WindowSettings {
     bool incognito = false;
     bool dark_theme = false;
     TitleBarStyle title_bar;
+    // A client-side title bar (a header bar) instead of the window manager's.
+    bool client_title_bar = false;
+    std::optional<NavigationButtons> navigation_buttons;
     std::optional<Rgb> background_color;
     std::optional<std::string> proxy_url;
     // The page's `window.vyreConfig`, as JSON, in every frame before any
@@ -124,6 +135,10 @@ public:
     // Kept above other windows (as asked: window managers do not report it).
     bool is_always_on_top() const { return always_on_top_; }
     void set_always_on_top(bool on);
+    bool is_resizable() const;
+    void minimize();
+    // Tints the window, its page's background and its title bar.
+    void set_title_bar_color(const Rgb& color);
     bool is_decorated() const;
     void set_decorated(bool on);
 

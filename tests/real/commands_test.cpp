@@ -109,7 +109,6 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
           red_256: invoke('set_title_bar_color', {red: 256, green: 0, blue: 0}),
           navigate_caps: invoke('webview_navigate', {action: 'Reload'}),
           forged_origin: invoke('set_zoom', {percent: 'x', origin: 'http://127.0.0.1:47801', main: true}),
-          later: invoke('titlebar_double_click'),
           no_id: invoke('send_notification', {params: {title: 'x'}}),
           no_filename: invoke('download_file', {params: {url: 'http://127.0.0.1:47801/x'}}),
           reveal: invoke('reveal_download'),
@@ -135,7 +134,6 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
     EXPECT_EQ(error_of("navigate_caps"),
               "Unknown webview_navigate action 'Reload' (expected reload|back|forward|home)");
     EXPECT_NE(error_of("forged_origin").find("`percent`"), std::string::npos);
-    EXPECT_EQ(error_of("later"), "titlebar_double_click is not available yet");
     EXPECT_NE(error_of("no_id").find("`id`"), std::string::npos) << error_of("no_id");
     EXPECT_NE(error_of("no_filename").find("`filename`"), std::string::npos) << error_of("no_filename");
     EXPECT_FALSE(site.wait_for("/x", 100ms)) << "a refused download was fetched";

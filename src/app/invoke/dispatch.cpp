@@ -7,6 +7,13 @@
 #include "app/navigation/navigation.h"
 #include "app/notification/page_signals.h"
 #include "app/window/app_state.h"
+#include "app/window/state_files.h"
+#include "app/window/title_bar.h"
+#include "app/window/window_labels.h"
+#include "base/log.h"
+#include "shell/files.h"
+#include "shell/main_thread.h"
+#include "shell/title_bar.h"
 #include "shell/ipc_args.h"
 #include "shell/plugins.h"
 #include "util/window_downloads.h"
@@ -47,14 +54,6 @@ bool decoded(const Reply& reply, Checks&&... checks) {
     return false;
 }
 
-// Commands whose bodies this build does not have yet: their arguments are
-// still checked, and the page gets a plain refusal rather than silence.
-Body unavailable(std::function<bool(const Invocation&, const Reply&)> decode) {
-    return [decode](Window&, const Invocation& call, const Reply& reply) {
-        if (decode(call, reply)) reply.reject(call.command + " is not available yet");
-    };
-}
-
 void set_zoom(Window& window, const Invocation& call, const Reply& reply) {
     auto percent = shell::number_arg(call, "percent");
     if (!decoded(reply, percent)) return;
@@ -67,6 +66,37 @@ void webview_navigate(Window& window, const Invocation& call, const Reply& reply
     if (!decoded(reply, action)) return;
     auto done = navigation::webview_navigate(window, *action);
     done ? reply.resolve() : reply.reject(done.error());
+}
+
+void set_title_bar_color(Window& window, const Invocation& call, const Reply& reply) {
+    auto red = shell::int_arg(call, "red", 0, 255), green = shell::int_arg(call, "green", 0, 255),
+         blue = shell::int_arg(call, "blue", 0, 255);
+    if (!decoded(reply, red, green, blue)) return;
+    shell::Rgb color{static_cast<int>(*red), static_cast<int>(*green), static_cast<int>(*blue)};
+    window.set_title_bar_color(color);
+    // The main window starts in it next time, before its page has painted.
+    if (window.label() == window::kMainWindowLabel) {
+        std::filesystem::path dir = window.app().data_dir();
+        auto saved = shell::ensure_private_dir(dir);
+        if (saved) saved = shell::write_file_atomic(dir / window::kTitleBarColorFile, window::title_bar_color_text(color));
+        if (!saved) log("Could not remember the title bar color: " + saved.error());
+    }
+    reply.resolve();
+}
+
+void titlebar_double_click(Window& window, const Invocation&, const Reply& reply) {
+    // After the reply: the page's drag strip is not kept waiting.
+    shell::run_after(std::chrono::milliseconds(0), [&app = window.app(), label = window.label()] {
+        Window* w = app.window(label);
+        if (!w) return;
+        switch (window::title_bar_action(shell::title_bar_double_click_setting(),
+                                         {w->is_fullscreen(), w->is_resizable()})) {
+            case window::TitleBarAction::Nothing: break;
+            case window::TitleBarAction::Minimize: w->minimize(); break;
+            case window::TitleBarAction::ToggleMaximize: w->set_maximized(!w->is_maximized()); break;
+        }
+    });
+    reply.resolve();
 }
 
 void quit_app(Window& window, const Invocation&, const Reply& reply) {
@@ -129,8 +159,6 @@ Body badge(Transition transition) {
     };
 }
 
-auto no_args = [](const Invocation&, const Reply&) { return true; };
-
 const std::map<std::string, Body, std::less<>>& commands() {
     using namespace shell;
     static const std::map<std::string, Body, std::less<>> table{
@@ -158,10 +186,8 @@ const std::map<std::string, Body, std::less<>>& commands() {
         {"update_theme_mode", update_theme_mode},
         {"set_zoom", set_zoom},
         {"webview_navigate", webview_navigate},
-        {"set_title_bar_color", unavailable([](auto& c, auto& r) {
-             return decoded(r, int_arg(c, "red", 0, 255), int_arg(c, "green", 0, 255), int_arg(c, "blue", 0, 255));
-         })},
-        {"titlebar_double_click", unavailable(no_args)},
+        {"set_title_bar_color", set_title_bar_color},
+        {"titlebar_double_click", titlebar_double_click},
         {"quit_app", quit_app},
         {"reveal_download", reveal_download},
     };

@@ -3,6 +3,7 @@
 #include "app/notification/page_signals.h"
 #include "app/passkey/passkey_handler.h"
 #include "app/passkey/passkey_store.h"
+#include "app/navigation/navigation.h"
 #include "app/window/popups.h"
 #include "app/window/state_files.h"
 #include "app/window/visibility.h"
@@ -92,6 +93,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     env.primary_work_area = primary_work_area();
     if (uses_saved_title_bar_color(w, request.label)) env.saved_title_bar_color = read_title_bar_color(app.data_dir());
     env.extensions_active = false;  // no extension host on this build yet
+    env.language = detect_ui_language();
 
     shell::WindowSettings settings = window_settings(config, request, env);
     // What this window's page may open runs its first, blank document
@@ -110,6 +112,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
         };
     }
 
+    if (settings.navigation_buttons) settings.navigation_buttons->on_step = navigation::step_webview_history;
     settings.on_new_window = [](shell::Window& opener, const std::string& url) {
         return handle_new_window_request(opener.app(), opener.label(), url);
     };

@@ -1,6 +1,7 @@
 #include "app/window/window_settings.h"
 
 #include "app/window/script_plan.h"
+#include "app/window/title_bar.h"
 #include "base/url.h"
 
 namespace vyre::window {
@@ -28,6 +29,10 @@ shell::TitleBarStyle title_bar_style(const config::WindowConfig& w) {
     return {false, true, false};
 }
 
+bool uses_client_title_bar(const config::WindowConfig& w) {
+    return (w.transparent_title_bar && !w.hide_title_bar) || w.navigation_buttons;
+}
+
 shell::WindowSettings window_settings(const config::VyreConfig& config, const WindowRequest& request,
                                       const BuildEnv& env) {
     const config::WindowConfig& w = config.windows.front();
@@ -48,6 +53,11 @@ shell::WindowSettings window_settings(const config::VyreConfig& config, const Wi
     s.incognito = w.incognito;
     s.dark_theme = w.dark_mode;
     s.title_bar = title_bar_style(w);
+    s.client_title_bar = uses_client_title_bar(w);
+    if (w.navigation_buttons) {
+        HistoryButtonTexts texts = history_button_texts(env.language);
+        s.navigation_buttons = shell::NavigationButtons{texts.back, texts.forward, {}};
+    }
     if (uses_saved_title_bar_color(w, request.label)) s.background_color = env.saved_title_bar_color;
     if (!config.proxy_url.empty() && Url::parse(config.proxy_url)) s.proxy_url = config.proxy_url;
     s.focused = request.features.has_value();

@@ -6,6 +6,7 @@
 
 #include "app/config/config.h"
 #include "app/window/sizing.h"
+#include "base/languages.h"
 #include "app/window/window_request.h"
 #include "shell/window.h"
 
@@ -16,6 +17,7 @@ struct BuildEnv {
     std::optional<WorkArea> primary_work_area;
     std::optional<shell::Rgb> saved_title_bar_color;
     bool extensions_active = false;
+    UiLanguage language = UiLanguage::English;
 };
 
 // The page object `window.vyreConfig` of the first window configuration, as JSON.
@@ -26,6 +28,10 @@ bool uses_saved_title_bar_color(const config::WindowConfig& w, const std::string
 
 // Title bar flags: transparent, full-size content, title hidden.
 shell::TitleBarStyle title_bar_style(const config::WindowConfig& w);
+
+// A header bar of the program's own: the page-tinted bar, or the one that
+// holds the history buttons.
+bool uses_client_title_bar(const config::WindowConfig& w);
 
 // Everything but the hooks; needs at least one window configuration.
 shell::WindowSettings window_settings(const config::VyreConfig& config, const WindowRequest& request,

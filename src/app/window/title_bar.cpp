@@ -1,0 +1,33 @@
+#include "app/window/title_bar.h"
+
+#include <array>
+
+#include "base/text.h"
+
+namespace vyre::window {
+
+HistoryButtonTexts history_button_texts(UiLanguage language) {
+    static const std::array<HistoryButtonTexts, 5> texts{{
+        {"Back", "Forward"},
+        {"返回", "前进"},
+        {"上一頁", "下一頁"},
+        {"Zurück", "Vorwärts"},
+        {"Précédent", "Suivant"},
+    }};
+    auto index = static_cast<size_t>(language);
+    return index < texts.size() ? texts[index] : texts[0];
+}
+
+TitleBarAction title_bar_action(std::string_view setting, const TitleBarWindow& window) {
+    if (window.fullscreen) return TitleBarAction::Nothing;
+    setting = trim_ascii(setting);
+    if (setting == "none") return TitleBarAction::Nothing;
+    if (setting == "minimize") return TitleBarAction::Minimize;
+    return window.resizable ? TitleBarAction::ToggleMaximize : TitleBarAction::Nothing;
+}
+
+std::string title_bar_color_text(const shell::Rgb& c) {
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+}
+
+}  // namespace vyre::window

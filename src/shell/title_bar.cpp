@@ -1,0 +1,103 @@
+#include "shell/title_bar.h"
+
+#include "shell/native.h"
+
+namespace vyre::shell {
+namespace {
+
+constexpr const char* kTintKey = "vyre-tint";
+
+struct HistoryButtons {
+    Window* window;
+    GtkWidget* back;
+    GtkWidget* forward;
+    std::function<void(Window&, bool)> on_step;
+};
+
+void follow_history(WebKitWebView* view, HistoryButtons* buttons) {
+    gtk_widget_set_sensitive(buttons->back, webkit_web_view_can_go_back(view));
+    gtk_widget_set_sensitive(buttons->forward, webkit_web_view_can_go_forward(view));
+}
+
+GtkWidget* history_button(const char* icon, const std::string& tooltip) {
+    GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
+    gtk_widget_set_tooltip_text(button, tooltip.c_str());
+    // Plain text, also for assistive technology.
+    atk_object_set_name(gtk_widget_get_accessible(button), tooltip.c_str());
+    gtk_widget_set_can_focus(button, FALSE);  // the keys are the page's
+    gtk_widget_set_sensitive(button, FALSE);
+    return button;
+}
+
+void add_history_buttons(Window& window, GtkHeaderBar* bar, WebKitWebView* view, const NavigationButtons& n) {
+    auto* buttons = new HistoryButtons{&window, history_button("go-previous-symbolic", n.back_tooltip),
+                                       history_button("go-next-symbolic", n.forward_tooltip), n.on_step};
+    GtkWidget* pair = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    gtk_style_context_add_class(gtk_widget_get_style_context(pair), "linked");
+    gtk_box_pack_start(GTK_BOX(pair), buttons->back, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(pair), buttons->forward, FALSE, FALSE, 0);
+    gtk_header_bar_pack_start(bar, pair);
+    g_object_set_data_full(G_OBJECT(pair), "vyre-history", buttons,
+                           +[](gpointer data) { delete static_cast<HistoryButtons*>(data); });
+
+    auto on_click = +[](GtkButton* clicked, gpointer data) {
+        auto* b = static_cast<HistoryButtons*>(data);
+        if (b->on_step) b->on_step(*b->window, GTK_WIDGET(clicked) == b->back);
+    };
+    g_signal_connect(buttons->back, "clicked", G_CALLBACK(on_click), buttons);
+    g_signal_connect(buttons->forward, "clicked", G_CALLBACK(on_click), buttons);
+    // The list lives as long as the view, and the buttons die with the window
+    // before the view does.
+    g_signal_connect_object(webkit_web_view_get_back_forward_list(view), "changed",
+                            G_CALLBACK(+[](WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer pair) {
+                                auto* b = static_cast<HistoryButtons*>(g_object_get_data(G_OBJECT(pair), "vyre-history"));
+                                if (!b) return;
+                                follow_history(native_view(*b->window), b);
+                            }),
+                            pair, G_CONNECT_DEFAULT);
+}
+
+}  // namespace
+
+GtkWidget* build_title_bar(Window& window, GtkWindow* gtk_window, WebKitWebView* view, const WindowSettings& s) {
+    GtkWidget* bar = gtk_header_bar_new();
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    // The desktop's own layout and double-click action apply to it as is.
+    if (s.title_bar.title_hidden) gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), gtk_label_new(nullptr));
+    if (s.navigation_buttons) add_history_buttons(window, GTK_HEADER_BAR(bar), view, *s.navigation_buttons);
+    gtk_widget_show_all(bar);
+    gtk_window_set_titlebar(gtk_window, bar);
+    return bar;
+}
+
+void tint_window(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
+    GdkRGBA rgba{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1.0};
+    webkit_web_view_set_background_color(view, &rgba);
+    GtkCssProvider* css = gtk_css_provider_new();
+    char* text = g_strdup_printf("window, headerbar { background: rgb(%d,%d,%d); border-color: rgb(%d,%d,%d); }",
+                                 c.red, c.green, c.blue, c.red, c.green, c.blue);
+    gtk_css_provider_load_from_data(css, text, -1, nullptr);
+    g_free(text);
+    // A provider on a widget's own style context reaches that widget only: the
+    // window and its bar each get it, and the last tint replaces the one before.
+    GtkWidget* targets[] = {GTK_WIDGET(window), gtk_window_get_titlebar(window)};
+    for (GtkWidget* target : targets) {
+        if (!target) continue;
+        GtkStyleContext* style = gtk_widget_get_style_context(target);
+        if (auto* old = static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(target), kTintKey)))
+            gtk_style_context_remove_provider(style, old);
+        gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_set_data_full(G_OBJECT(target), kTintKey, g_object_ref(css), g_object_unref);
+    }
+    g_object_unref(css);
+}
+
+std::string title_bar_double_click_setting() {
+    gchar* value = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-titlebar-double-click", &value, nullptr);
+    std::string setting = value ? value : "";
+    g_free(value);
+    return setting;
+}
+
+}  // namespace vyre::shell
