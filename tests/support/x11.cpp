@@ -202,6 +202,47 @@ void X11::click(unsigned long window, int x, int y) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
 }
 
+std::vector<Pixel> X11::pixels(unsigned long window, int x, int y, int width, int height) {
+    std::vector<Pixel> out;
+    // A bad window or area is an X error, not a crash of the test.
+    XSync(display_, False);
+    auto old = XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    XSync(display_, False);
+    XSetErrorHandler(old);
+    if (!image) return out;
+    auto shift = [](unsigned long mask) {
+        int n = 0;
+        while (mask && !(mask & 1)) {
+            mask >>= 1;
+            ++n;
+        }
+        return n;
+    };
+    for (int row = 0; row < height; ++row)
+        for (int col = 0; col < width; ++col) {
+            unsigned long v = XGetPixel(image, col, row);
+            out.push_back({static_cast<int>((v & image->red_mask) >> shift(image->red_mask)),
+                           static_cast<int>((v & image->green_mask) >> shift(image->green_mask)),
+                           static_cast<int>((v & image->blue_mask) >> shift(image->blue_mask))});
+        }
+    XDestroyImage(image);
+    return out;
+}
+
+std::optional<Pixel> X11::pixel(unsigned long window, int x, int y) {
+    auto one = pixels(window, x, y, 1, 1);
+    if (one.empty()) return std::nullopt;
+    return one.front();
+}
+
+void X11::hover(unsigned long window, int x, int y) {
+    std::string command =
+        "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " + std::to_string(y);
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
+}
+
 bool X11::click_when_shown(pid_t pid, int x, int y) {
     using namespace std::chrono;
     for (auto end = steady_clock::now() + 20s; steady_clock::now() < end; std::this_thread::sleep_for(50ms)) {

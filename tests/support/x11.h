@@ -22,6 +22,11 @@ struct XWindowInfo {
     int frame_left = 0, frame_top = 0;
 };
 
+struct Pixel {
+    int red = 0, green = 0, blue = 0;
+    bool operator==(const Pixel&) const = default;
+};
+
 class X11 {
 public:
     X11();  // connects to $DISPLAY
@@ -57,11 +62,19 @@ public:
     // The user minimises `window` (xdotool).
     void minimize(unsigned long window);
 
+    // The pointer moves over x, y of the window, and stays.
+    void hover(unsigned long window, int x, int y);
     // A user's click (XTest, through xdotool) at x, y of the window: what
     // gives a page the user activation that popups and some links need.
     void click(unsigned long window, int x, int y);
     // The same in the first window of `pid`, once it shows.
     bool click_when_shown(pid_t pid, int x, int y);
+
+    // What the window shows, as the screen has it: `width` by `height`
+    // pixels from x, y of the window, row by row; empty when it cannot be
+    // read (the window is not shown).
+    std::vector<Pixel> pixels(unsigned long window, int x, int y, int width, int height);
+    std::optional<Pixel> pixel(unsigned long window, int x, int y);
 
 private:
     Display* display_;

@@ -1,0 +1,148 @@
+// The window's own title bar: tinted to the page, remembered for the next
+// start, and holding the back and forward buttons.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "support/http_server.h"
+#include "support/page.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kSitePort = 47801;  // tests/configs/title_bar.json
+constexpr int kBarY = 10;         // a row inside the header bar, above the menu bar and the page
+
+std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "rgb(" << p.red << ", " << p.green << ", " << p.blue << ")";
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TitleBar : public ::testing::Test {
+protected:
+    Session session;
+    HttpServer site{kSitePort};
+    X11 x;
+
+    void SetUp() override {
+        accept_reports(site);
+        // The window's buttons at the right end, so that the history
+        // buttons start the bar on the left.
+        fs::create_directories(session.home() / "config/gtk-3.0");
+        std::ofstream(session.home() / "config/gtk-3.0/settings.ini")
+            << "[Settings]\ngtk-decoration-layout=:minimize,maximize,close\n";
+    }
+
+    json report(const std::string& name, size_t nth = 1) {
+        auto found = site.wait_for_report(name, 20s, nth);
+        if (!found) ADD_FAILURE() << "no report " << name << " (" << nth << ")";
+        return found.value_or(json());
+    }
+
+    XWindowInfo shown_window(Program& app) {
+        std::optional<XWindowInfo> shown;
+        wait_until(
+            [&] {
+                shown = x.only_app_window(app.pid());
+                return shown && shown->viewable;
+            },
+            20s);
+        if (!shown || !shown->viewable) throw std::runtime_error("the window did not show");
+        return *shown;
+    }
+
+    // The bar's colour once it is `expected`, or what it last was.
+    Pixel bar_color_once(const XWindowInfo& w, const Pixel& expected) {
+        Pixel seen;
+        wait_until(
+            [&] {
+                seen = x.pixel(w.id, w.width / 2, kBarY).value_or(Pixel{-1, -1, -1});
+                return seen == expected;
+            },
+            10s);
+        return seen;
+    }
+};
+
+TEST_F(TitleBar, PageTopTintsTheBarAndTheNextStartBeginsWithIt) {
+    const fs::path saved = session.app_data_dir() / "title-bar-color.txt";
+    {
+        site.page("/", test_page(R"html(<div style="height: 40px; background: rgb(200, 30, 60)"></div>)html", "Tinted",
+                                 "<style>body { margin: 0; background: rgb(250, 250, 250); }</style>"));
+        Program app(test_program("title_bar"));
+        XWindowInfo w = shown_window(app);
+        EXPECT_EQ(bar_color_once(w, {200, 30, 60}), (Pixel{200, 30, 60}));
+        EXPECT_TRUE(wait_until([&] { return read_file(saved) == "200,30,60"; }, 10s)) << read_file(saved).value_or("(none)");
+        app.terminate();
+        app.wait_exit(10s);
+    }
+    {
+        // A page that gives no colour leaves the bar in the remembered one.
+        site.page("/", test_page(R"(<script>addEventListener('load', () => report('loaded'))</script>)", "Plain",
+                                 "<style>html, body { background: transparent; }</style>"));
+        Program app(test_program("title_bar"));
+        report("loaded");
+        XWindowInfo w = shown_window(app);
+        EXPECT_EQ(bar_color_once(w, {200, 30, 60}), (Pixel{200, 30, 60}));
+        EXPECT_EQ(read_file(saved), "200,30,60");
+    }
+}
+
+// The buttons' pixels show their state: a disabled one is drawn dimmed.
+TEST_F(TitleBar, HistoryButtonsFollowAndStepTheWindowsHistory) {
+    const std::string pages = R"(<script>
+      // A page come back from the back-forward cache gets no second load.
+      addEventListener('pageshow', () => {
+        report('page', {path: location.pathname});
+        onClick(() => { location.href = '/second'; });
+      });
+    </script>)";
+    site.page("/", test_page(pages, "First"));
+    site.page("/second", test_page(pages, "Second"));
+    Program app(test_program("title_bar"));
+    EXPECT_EQ(report("page", 1)["path"], "/");
+    XWindowInfo w = shown_window(app);
+
+    // Back and forward, side by side at the bar's left end.
+    struct Spot {
+        int x, y;
+    };
+    const Spot back{28, 27}, forward{62, 27};
+    auto look = [&](Spot at) {
+        x.hover(w.id, w.width / 2, w.height / 2);  // no button shows the pointer over it
+        return x.pixels(w.id, at.x - 10, at.y - 10, 20, 20);
+    };
+    std::this_thread::sleep_for(500ms);  // the first frame drawn; only the states are compared below
+    const auto back_off = look(back), forward_off = look(forward);
+    ASSERT_FALSE(back_off.empty());
+
+    x.click(w.id, w.width / 2, w.height / 2);
+    EXPECT_EQ(report("page", 2)["path"], "/second");
+    EXPECT_TRUE(wait_until([&] { return look(back) != back_off; }, 10s)) << "back did not enable";
+    EXPECT_EQ(look(forward), forward_off) << "forward enabled with nothing ahead";
+    x.click(w.id, back.x, back.y);
+    EXPECT_EQ(report("page", 3)["path"], "/");
+    EXPECT_TRUE(wait_until([&] { return look(forward) != forward_off; }, 10s)) << "forward did not enable";
+    EXPECT_TRUE(wait_until([&] { return look(back) == back_off; }, 10s)) << "back stayed enabled at the start";
+
+    x.click(w.id, forward.x, forward.y);
+    EXPECT_EQ(report("page", 4)["path"], "/second");
+    EXPECT_TRUE(wait_until([&] { return look(forward) == forward_off; }, 10s)) << "forward stayed enabled at the end";
+    EXPECT_NE(look(back), back_off) << "back disabled with a page behind";
+}
+
+}  // namespace
+}  // namespace vyre::test
