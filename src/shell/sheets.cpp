@@ -7,6 +7,7 @@ namespace vyre::shell {
 struct SheetHandle::State {
     GtkWidget* dialog = nullptr;  // none once answered
     GtkComboBoxText* choices = nullptr;
+    std::vector<GtkEntry*> fields;
     std::function<void(SheetAnswer)> done;
 
     // The dialog goes first, so that `done` may show another at once.
@@ -15,6 +16,7 @@ struct SheetHandle::State {
         GtkWidget* d = dialog;
         dialog = nullptr;
         choices = nullptr;
+        fields.clear();
         auto callback = std::move(done);
         if (!destroying) gtk_widget_destroy(d);
         if (callback) callback(a);
@@ -31,7 +33,63 @@ void on_response(GtkDialog*, int response, gpointer data) {
     SheetAnswer a;
     if (response >= 0) a.button = response;
     if (state->choices) a.choice = gtk_combo_box_get_active(GTK_COMBO_BOX(state->choices));
+    if (a.button >= 0)
+        for (GtkEntry* field : state->fields) a.texts.emplace_back(gtk_entry_get_text(field));
     state->answer(a);
+}
+
+GtkWidget* message_area(GtkWidget* dialog) {
+    return gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog));
+}
+
+// A long text in a scrolled, selectable label under the (empty) primary one.
+void add_scrolled_message(GtkWidget* dialog, const std::string& text) {
+    if (GList* children = gtk_container_get_children(GTK_CONTAINER(message_area(dialog)))) {
+        gtk_widget_hide(GTK_WIDGET(children->data));  // the primary label
+        g_list_free(children);
+    }
+    GtkWidget* label = gtk_label_new(nullptr);
+    gtk_label_set_text(GTK_LABEL(label), text.c_str());
+    gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_max_width_chars(GTK_LABEL(label), 60);
+    gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(label), 0);
+    gtk_widget_set_can_focus(label, FALSE);  // the buttons keep the keys
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+    gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(scrolled), TRUE);
+    gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scrolled), 320);
+    gtk_container_add(GTK_CONTAINER(scrolled), label);
+    gtk_box_pack_start(GTK_BOX(message_area(dialog)), scrolled, TRUE, TRUE, 0);
+    gtk_widget_show_all(scrolled);
+}
+
+void add_fields(GtkWidget* dialog, const std::vector<SheetField>& fields, std::vector<GtkEntry*>& out) {
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SheetField& f = fields[i];
+        int row = static_cast<int>(i);
+        if (!f.label.empty()) {
+            GtkWidget* label = gtk_label_new(nullptr);
+            gtk_label_set_text(GTK_LABEL(label), f.label.c_str());
+            gtk_label_set_xalign(GTK_LABEL(label), 1);
+            gtk_grid_attach(GTK_GRID(grid), label, 0, row, 1, 1);
+        }
+        GtkWidget* entry = gtk_entry_new();
+        gtk_entry_set_text(GTK_ENTRY(entry), f.text.c_str());
+        gtk_entry_set_visibility(GTK_ENTRY(entry), !f.secret);
+        gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+        gtk_widget_set_size_request(entry, 260, -1);
+        gtk_widget_set_hexpand(entry, TRUE);
+        gtk_grid_attach(GTK_GRID(grid), entry, 1, row, 1, 1);
+        out.push_back(GTK_ENTRY(entry));
+    }
+    gtk_box_pack_start(GTK_BOX(message_area(dialog)), grid, FALSE, FALSE, 0);
+    gtk_widget_show_all(grid);
 }
 
 // Destroyed with its window, or by anyone else: answered as closed.
@@ -48,7 +106,9 @@ SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void
     state->done = std::move(done);
     GtkWidget* dialog =
         gtk_message_dialog_new(native_window(window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", sheet.message.c_str());
+                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
+                               sheet.scroll_message ? "" : sheet.message.c_str());
+    if (sheet.scroll_message) add_scrolled_message(dialog, sheet.message);
     if (!sheet.detail.empty())
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", sheet.detail.c_str());
     for (std::size_t i = 0; i < sheet.buttons.size(); ++i)
@@ -65,6 +125,7 @@ SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void
         gtk_widget_show(combo);
         state->choices = GTK_COMBO_BOX_TEXT(combo);
     }
+    if (!sheet.fields.empty()) add_fields(dialog, sheet.fields, state->fields);
     state->dialog = dialog;
     // The dialog holds the state as long as it lives.
     g_object_set_data_full(G_OBJECT(dialog), "vyre-sheet", new std::shared_ptr<State>(state),
@@ -72,7 +133,9 @@ SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), state.get());
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), state.get());
     gtk_widget_show(dialog);
-    if (state->choices)
+    if (!state->fields.empty())
+        gtk_widget_grab_focus(GTK_WIDGET(state->fields.front()));
+    else if (state->choices)
         gtk_widget_grab_focus(GTK_WIDGET(state->choices));
     else if (GtkWidget* first = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 0))
         gtk_widget_grab_focus(first);

@@ -12,16 +12,28 @@ namespace vyre::shell {
 
 class Window;
 
+// A line of text to fill in; Return in it chooses the first button.
+struct SheetField {
+    std::string label;  // none when empty
+    std::string text;   // what it holds at first
+    bool secret = false;
+};
+
 struct Sheet {
     std::string message;
     std::string detail;                // may be empty
     std::vector<std::string> buttons;  // the first is the default; Escape answers none
     std::vector<std::string> choices;  // a list to pick one from, the first picked; may be empty
+    std::vector<SheetField> fields;    // under the texts, the first focused; may be empty
+    // The message may be long (a page's): it scrolls instead of growing the
+    // dialog past the screen.
+    bool scroll_message = false;
 };
 
 struct SheetAnswer {
     int button = -1;  // none: closed, escaped, or its window went
     int choice = -1;  // the choice picked, when there were choices
+    std::vector<std::string> texts;  // each field's text as answered; empty when none
 };
 
 class SheetHandle {

@@ -78,7 +78,12 @@ struct Ceremony {
              std::function<void(const Ceremony&, shell::SheetAnswer)> then) const {
         shell::Window* w = window();
         if (!w) return fail(PasskeyError::NotAllowed);
-        auto handle = shell::present_sheet(*w, {text.message, text.detail, text.buttons, std::move(choices)},
+        shell::Sheet sheet;
+        sheet.message = text.message;
+        sheet.detail = text.detail;
+        sheet.buttons = text.buttons;
+        sheet.choices = std::move(choices);
+        auto handle = shell::present_sheet(*w, sheet,
                                            [self = *this, then = std::move(then)](shell::SheetAnswer a) {
                                                self.state->ceremonies.clear_prompt(self.token);
                                                then(self, a);

@@ -4,7 +4,9 @@
 #include "app/passkey/passkey_handler.h"
 #include "app/passkey/passkey_store.h"
 #include "app/navigation/navigation.h"
+#include "app/window/http_auth.h"
 #include "app/window/popups.h"
+#include "app/window/script_dialogs.h"
 #include "app/window/state_files.h"
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
@@ -96,6 +98,9 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     env.language = detect_ui_language();
 
     shell::WindowSettings settings = window_settings(config, request, env);
+    // Its first request already goes through the sign-in and trust handling.
+    const bool auth = wants_auth_handling(config, request.label);
+    if (auth) settings.start_url = "about:blank";
     // What this window's page may open runs its first, blank document
     // before the popup's window is named.
     app.set_popup_page_config(page_config_json(w, env.extensions_active, true));
@@ -131,6 +136,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     auto built = app.create_window(std::move(settings));
     if (!built) return built;
     shell::Window* window = *built;
+    install_script_dialogs(*window);
 
     if (!w.incognito && !w.ignore_certificate_errors)
         passkey::install_passkey_handler(
@@ -138,6 +144,15 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
                       product.empty() ? std::string("Vyre") : product});
 
     if (request.visible) apply_initial_fullscreen(*window);
+    if (auth) {
+        if (auto policy = auth_policy(config)) {
+            install_auth_handling(*window, *policy);
+        } else {
+            log(policy.error());
+            log("Failed to configure authentication handling.");
+        }
+        window->load_url(request.start_url);
+    }
     return window;
 }
 
