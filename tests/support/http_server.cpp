@@ -18,7 +18,8 @@ std::optional<std::string> Request::param(const std::string& name) const {
     return value;
 }
 
-HttpServer::HttpServer(int port, std::string host) : host_(std::move(host)) {
+HttpServer::HttpServer(int port, std::string host, std::string tls_pem)
+    : host_(std::move(host)), tls_pem_(std::move(tls_pem)) {
     if (port != 0) {
         // Test runs outside one CTest (two build trees, a direct run) take turns too.
         std::string path = "/tmp/vyre-test-port-" + std::to_string(port) + ".lock";
@@ -33,23 +34,31 @@ HttpServer::HttpServer(int port, std::string host) : host_(std::move(host)) {
     std::string failure;
     thread_ = std::thread([&, port] {
         g_main_context_push_thread_default(context_);
-        server_ = soup_server_new(nullptr, nullptr);
+        GError* error = nullptr;
+        GTlsCertificate* certificate = nullptr;
+        if (!tls_pem_.empty() && !(certificate = g_tls_certificate_new_from_file(tls_pem_.c_str(), &error))) {
+            failure = error->message;
+            g_error_free(error);
+            error = nullptr;
+        }
+        server_ = SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "tls-certificate", certificate, nullptr));
+        if (certificate) g_object_unref(certificate);
         soup_server_add_handler(
             server_, nullptr,
             [](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
                 static_cast<HttpServer*>(self)->serve(msg, path);
             },
             this, nullptr);
-        GError* error = nullptr;
         GSocketAddress* address = g_inet_socket_address_new_from_string(host_.c_str(), port);
-        bool listening = address && soup_server_listen(server_, address, SoupServerListenOptions(0), &error);
+        auto options = SoupServerListenOptions(tls_pem_.empty() ? 0 : SOUP_SERVER_LISTEN_HTTPS);
+        bool listening = failure.empty() && address && soup_server_listen(server_, address, options, &error);
         if (address) g_object_unref(address);
         if (!address && !error) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "bad host");
         if (listening) {
             GSList* uris = soup_server_get_uris(server_);
             port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
             g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-        } else {
+        } else if (error) {
             failure = error->message;
             g_error_free(error);
         }
@@ -82,7 +91,7 @@ HttpServer::~HttpServer() {
 }
 
 std::string HttpServer::url(const std::string& path) const {
-    return "http://" + host_ + ":" + std::to_string(port_) + path;
+    return (tls_pem_.empty() ? "http://" : "https://") + host_ + ":" + std::to_string(port_) + path;
 }
 
 void HttpServer::route(const std::string& path, Route route) {

@@ -51,8 +51,9 @@ public:
     using Route = std::function<Response(const Request&)>;
 
     // Listens on `host`:`port` (0: any free port); any 127.x.y.z address
-    // serves as a second, foreign site.
-    explicit HttpServer(int port = 0, std::string host = "127.0.0.1");
+    // serves as a second, foreign site. With `tls_pem` (a PEM file holding a
+    // certificate and its key) it speaks HTTPS.
+    explicit HttpServer(int port = 0, std::string host = "127.0.0.1", std::string tls_pem = {});
     ~HttpServer();
 
     int port() const { return port_; }
@@ -77,6 +78,7 @@ private:
 
     int port_ = 0;
     std::string host_;
+    std::string tls_pem_;
     int port_lock_ = -1;  // fixed ports are shared by every test run on the machine
     GMainContext* context_ = nullptr;
     GMainLoop* loop_ = nullptr;

@@ -1,0 +1,152 @@
+// A page's alert, confirm and prompt, HTTP sign-in and a self-signed
+// certificate, in the real program's windows, answered as a user would.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/http_server.h"
+#include "support/page.h"
+#include "support/program.h"
+#include "support/session.h"
+#include "support/window_manager.h"
+#include "support/x11.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+constexpr int kSitePort = 47801;
+constexpr int kTlsPort = 47803;
+
+class Dialogs : public ::testing::Test {
+protected:
+    Session session;
+    WindowManager wm{session};  // keys go to the active window
+    X11 x;
+
+    // Waits for the program's one dialog and answers it with `keys`.
+    void answer(Program& app, const std::string& keys) {
+        auto dialog = x.wait_for_dialog(app.pid(), 20s);
+        ASSERT_TRUE(dialog) << "no dialog\n" << app.standard_error();
+        x.type_keys(dialog->id, keys);
+        // The next one may show at once.
+        auto gone = [&] {
+            for (const XWindowInfo& d : x.dialogs(app.pid()))
+                if (d.id == dialog->id) return false;
+            return true;
+        };
+        ASSERT_TRUE(wait_until(gone, 10s)) << "the dialog stays";
+    }
+
+    json report(HttpServer& site, const std::string& name, Program& app) {
+        auto found = site.wait_for_report(name, 30s);
+        if (!found) ADD_FAILURE() << "no report " << name << "\n" << app.standard_error();
+        return found.value_or(json());
+    }
+};
+
+TEST_F(Dialogs, ScriptDialogsGiveThePageWhatTheUserChose) {
+    HttpServer site{kSitePort};
+    accept_reports(site);
+    site.page("/", test_page(R"(<script>
+      (async () => {
+        await shown();
+        const got = [];
+        got.push(confirm('<b>Sure?</b>'));
+        got.push(confirm('Again?'));
+        got.push(prompt('Name?', 'Ann'));
+        got.push(prompt('Name?', 'Ann'));
+        got.push(prompt('Name?', 'Ann'));
+        got.push(prompt('Name?', 'Ann'));
+        got.push(alert('Done') === undefined ? 'alerted' : 'odd');
+        report('answers', got);
+      })();
+    </script>)"));
+    Program app(test_program("site"));
+    answer(app, "Return");                   // confirm: OK
+    answer(app, "Escape");                   // confirm: Escape
+    answer(app, "Return");                   // prompt: the default text
+    answer(app, "ctrl+a B o b Return");      // prompt: typed over
+    answer(app, "ctrl+a BackSpace Return");  // prompt: cleared
+    answer(app, "Escape");                   // prompt: Escape
+    answer(app, "Return");                   // alert
+    EXPECT_EQ(report(site, "answers", app), json::parse(R"([true, false, "Ann", "Bob", "", null, "alerted"])"));
+}
+
+const std::string kSignedIn = "Basic YW5uOnNlY3JldA==";  // ann:secret
+
+TEST_F(Dialogs, SignInToTheConfiguredHost) {
+    HttpServer site{kSitePort};
+    accept_reports(site);
+    site.route("/", [](const Request& r) {
+        if (r.header("authorization") == kSignedIn)
+            return Response{200, "text/html; charset=utf-8", test_page("<script>report('in');</script>")};
+        Response refused{401, "text/html; charset=utf-8", "<p>refused</p>"};
+        refused.headers["WWW-Authenticate"] = "Basic realm=\"Staff\"";
+        return refused;
+    });
+    Program app(test_program("basic_auth"));
+    answer(app, "a n n Tab w r o n g Return");
+    // Refused: asked again (the retry texts), until the server takes it.
+    answer(app, "a n n Tab s e c r e t Return");
+    EXPECT_TRUE(report(site, "in", app).is_object());
+    auto tries = site.requests();
+    size_t wrong = 0;
+    for (const Request& r : tries)
+        if (r.path == "/" && r.header("authorization") == "Basic YW5uOndyb25n") ++wrong;  // ann:wrong
+    EXPECT_EQ(wrong, 1u);
+}
+
+class Certificates : public Dialogs {
+protected:
+    std::string pem = (session.home() / "site.pem").string();
+
+    void SetUp() override {
+        std::string dir = session.home().string();
+        std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                              " -addext subjectAltName=IP:127.0.0.1,DNS:localhost"
+                              " -keyout " + dir + "/key.pem -out " + dir + "/cert.pem 2>/dev/null"
+                              " && cat " + dir + "/cert.pem " + dir + "/key.pem > " + pem;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+};
+
+constexpr const char* kTryFetch = R"(<script>
+  const tryFetch = (url) => fetch(url).then((r) => r.text(), (e) => 'failed');
+</script>)";
+
+// Only the configured host's certificate, once its page has shown it.
+TEST_F(Certificates, TheConfiguredHostsSelfSignedPageLoads) {
+    HttpServer secure{kTlsPort, "127.0.0.1", pem};
+    accept_reports(secure);
+    secure.page("/data", "same host");
+    secure.page("/", test_page(std::string(kTryFetch) + R"(<script>
+      (async () => report('fetched', {
+        same: await tryFetch('/data'),
+        other: await tryFetch('https://localhost:47803/data'),
+      }))();
+    </script>)"));
+    Program app(test_program("trusted_certificate"));
+    EXPECT_EQ(report(secure, "fetched", app), json::parse(R"({"same": "same host", "other": "failed"})"));
+    EXPECT_EQ(secure.count("/data"), 1u) << "the other host's request went through";
+}
+
+TEST_F(Certificates, WithoutTheSwitchTheCertificateIsRefused) {
+    HttpServer site{kSitePort};
+    HttpServer secure{kTlsPort, "127.0.0.1", pem};
+    accept_reports(site);
+    secure.page("/data", "secret");
+    site.page("/", test_page(std::string(kTryFetch) +
+                             "<script>tryFetch('https://127.0.0.1:47803/data').then((t) => report('fetched', t));"
+                             "</script>"));
+    Program app(test_program("site"));
+    EXPECT_EQ(report(site, "fetched", app), "failed");
+    EXPECT_EQ(secure.count("/data"), 0u);
+}
+
+}  // namespace
+}  // namespace vyre::test
