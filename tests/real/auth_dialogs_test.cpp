@@ -77,6 +77,20 @@ TEST_F(Dialogs, ScriptDialogsGiveThePageWhatTheUserChose) {
     EXPECT_EQ(report(site, "answers", app), json::parse(R"([true, false, "Ann", "Bob", "", null, "alerted"])"));
 }
 
+// A page's text of any length leaves the dialog's buttons on the screen.
+TEST_F(Dialogs, ALongPageTextScrolls) {
+    HttpServer site{kSitePort};
+    accept_reports(site);
+    site.page("/", test_page("<script>shown().then(() => { alert('line\\n'.repeat(400)); report('done'); });"
+                             "</script>"));
+    Program app(test_program("site"));
+    auto dialog = x.wait_for_dialog(app.pid(), 20s);
+    ASSERT_TRUE(dialog) << app.standard_error();
+    EXPECT_LT(dialog->height, 600) << "the dialog grew with the text";
+    answer(app, "Return");
+    EXPECT_TRUE(report(site, "done", app).is_object());
+}
+
 const std::string kSignedIn = "Basic YW5uOnNlY3JldA==";  // ann:secret
 
 TEST_F(Dialogs, SignInToTheConfiguredHost) {
