@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 constexpr int kSitePort = 47801;  // tests/configs/title_bar.json
 constexpr int kBarY = 10;         // a row inside the header bar, above the menu bar and the page
 
-std::ostream& operator<<(std::ostream& out, const Pixel& p) {
-    return out << "rgb(" << p.red << ", " << p.green << ", " << p.blue << ")";
-}
-
 std::optional<std::string> read_file(const fs::path& path) {
     std::ifstream in(path);
     if (!in) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct Pixel {
     int red = 0, green = 0, blue = 0;
     bool operator==(const Pixel&) const = default;
 };
+
+inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
+    return out << "rgb(" << p.red << ", " << p.green << ", " << p.blue << ")";
+}
 
 class X11 {
 public:

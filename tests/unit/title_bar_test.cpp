@@ -88,7 +88,9 @@ TEST(TitleBarSettings, WhichWindowsGetTheirOwnBar) {
         EXPECT_EQ(s.client_title_bar, c.own_bar);
         EXPECT_EQ(s.title_bar.title_hidden, c.title_hidden);
         ASSERT_EQ(s.navigation_buttons.has_value(), c.buttons);
-        if (c.buttons) EXPECT_EQ(s.navigation_buttons->back_tooltip, "Zurück");
+        if (c.buttons) {
+            EXPECT_EQ(s.navigation_buttons->back_tooltip, "Zurück");
+        }
     }
 }
 

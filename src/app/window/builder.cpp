@@ -1,9 +1,9 @@
 #include "app/window/builder.h"
 
+#include "app/navigation/navigation.h"
 #include "app/notification/page_signals.h"
 #include "app/passkey/passkey_handler.h"
 #include "app/passkey/passkey_store.h"
-#include "app/navigation/navigation.h"
 #include "app/window/http_auth.h"
 #include "app/window/popups.h"
 #include "app/window/script_dialogs.h"
