@@ -3,6 +3,7 @@
 #include "app/navigation/navigation.h"
 #include "app/window/page_address.h"
 #include "app/window/popups.h"
+#include "lib/app_tray.h"
 #include "lib/menu_actions.h"
 #include "lib/menu_model.h"
 #include "lib/windows.h"
@@ -80,6 +81,7 @@ public:
     void set_menu_mark(const std::string& label, bool on) override {
         if (shell::Window* w = app_.window(label)) app_.set_menu_check("always_on_top", w, on);
     }
+    void set_tray_mark(bool on) override { set_tray_always_on_top_mark(app_, on); }
     // No web-extension host on this platform build: nothing to open.
     void open_extension_settings(const std::string&) override {}
 

@@ -1,5 +1,7 @@
 #include "lib/menu_actions.h"
 
+#include <algorithm>
+
 #include "app/window/app_state.h"
 #include "app/window/window_labels.h"
 
@@ -16,6 +18,9 @@ std::optional<std::string> menu_target_window(const MenuHost& host) {
 
 void sync_always_on_top_marks(MenuHost& host, const std::string& label) {
     host.set_menu_mark(label, host.always_on_top(label));
+    auto labels = host.window_labels();
+    bool has_main = std::find(labels.begin(), labels.end(), window::kMainWindowLabel) != labels.end();
+    host.set_tray_mark(host.always_on_top(has_main ? std::string(window::kMainWindowLabel) : label));
 }
 
 void handle_app_menu_event(MenuHost& host, std::string_view id) {

@@ -33,6 +33,8 @@ public:
     virtual void set_always_on_top(const std::string& label, bool on) = 0;
     // The Always on Top mark of the menu `label`'s window shows.
     virtual void set_menu_mark(const std::string& label, bool on) = 0;
+    // The tray menu's Always on Top mark, where the tray has one.
+    virtual void set_tray_mark(bool on) = 0;
     virtual void open_extension_settings(const std::string& identifier) = 0;
 };
 
@@ -42,7 +44,8 @@ std::optional<std::string> menu_target_window(const MenuHost& host);
 // Performs the command of the item `id`; unknown ids do nothing.
 void handle_app_menu_event(MenuHost& host, std::string_view id);
 
-// The menu's Always on Top mark follows the window it was about.
+// The menu's Always on Top mark follows the window it was about; the
+// tray's follows the main window, else that window.
 void sync_always_on_top_marks(MenuHost& host, const std::string& label);
 
 }  // namespace vyre

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "lib/activation_shortcut.h"
 #include "lib/app_menu.h"
+#include "lib/app_tray.h"
 #include "lib/capabilities.h"
 #include "lib/context_thread.h"
 #include "lib/embedded.h"
@@ -63,6 +64,10 @@ int run_app() {
     steps.bind_activation_shortcut = [handlers](shell::App& app, const std::string& shortcut, const StartupFlags&) {
         bind_activation_shortcut(app, shortcut, handlers);
     };
+    steps.build_tray = [startup = handlers.startup](shell::App& app, const StartupFlags& flags) {
+        return build_tray(app, flags, startup);
+    };
+    steps.remove_tray = remove_tray;
     SetupInputs inputs{*shell_config, *config, handlers, std::move(steps)};
     builder.setup([inputs](shell::App& app) { return setup(app, inputs); });
     builder.on_window_event([handlers](shell::Window& w, shell::WindowEvent& e) { handlers.window_event(w, e); });

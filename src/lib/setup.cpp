@@ -42,8 +42,9 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     bool tray_built = false;
     if (flags.tray_enabled) {
         if (steps.build_tray) {
-            if (auto tray = steps.build_tray(app, flags); !tray) return tray;
-            tray_built = true;
+            auto tray = steps.build_tray(app, flags);
+            if (!tray) return fail(tray.error());
+            tray_built = *tray;
         }
     } else if (steps.remove_tray) {
         steps.remove_tray(app);

@@ -13,7 +13,8 @@ struct SetupSteps {
     std::function<Result<void>(shell::App&, const config::VyreConfig&)> grant_configured_origins;
     std::function<void(shell::App&)> install_notification_delegate;
     std::function<Result<void>(shell::App&, const StartupFlags&)> install_app_menu;
-    std::function<Result<void>(shell::App&, const StartupFlags&)> build_tray;
+    // True when a panel shows the tray: only then may the window start hidden.
+    std::function<Result<bool>(shell::App&, const StartupFlags&)> build_tray;
     std::function<void(shell::App&)> remove_tray;
     std::function<void(shell::App&, const std::string& shortcut, const StartupFlags&)> bind_activation_shortcut;
 };

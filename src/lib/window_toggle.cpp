@@ -2,7 +2,7 @@
 
 #include "app/window/app_state.h"
 #include "app/window/visibility.h"
-#include "lib/main_window_placement.h"
+#include "lib/window_placement.h"
 
 namespace vyre {
 
@@ -15,15 +15,15 @@ void toggle_windows(shell::App& app, const Handlers& handlers, std::optional<win
         }
         window::unhide_application(app);
         if (icon)
-            move_popover_under_tray(app, *icon);
+            place_popover_under_tray(app, *icon);
         else
-            move_popover_fallback(app);
+            place_popover_fallback(app);
         window::show_all_windows(app);
         return;
     }
     if (icon && !window::any_window_visible(app)) {
         auto state = app.state<MultiWindowState>();
-        if (state && config::runs_as_accessory(state->config)) move_window_near_tray(app, *icon);
+        if (state && config::runs_as_accessory(state->config)) place_window_near_tray(app, *icon);
     }
     window::toggle_all_windows(app);
 }

@@ -3,7 +3,7 @@
 #include "app/window/builder.h"
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
-#include "lib/main_window_placement.h"
+#include "lib/window_placement.h"
 #include "shell/main_thread.h"
 
 namespace vyre {
@@ -38,7 +38,7 @@ void close_hide(shell::Window& window, bool popover_mode) {
 
 void prepare_popover_show(shell::App& app) {
     window::unhide_application(app);
-    move_popover_fallback(app);
+    place_popover_fallback(app);
 }
 
 }  // namespace vyre

@@ -168,4 +168,61 @@ std::optional<LauncherUpdate> LauncherWatch::wait_for(const std::function<bool(c
     return found;
 }
 
+struct TrayWatcher::State {
+    std::vector<std::string> registered;
+    std::unique_ptr<BusPeer> peer;
+};
+
+TrayWatcher::TrayWatcher() : state_(new State) {
+    State* s = state_.get();
+    s->peer = std::make_unique<BusPeer>(
+        "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", R"(<node>
+          <interface name="org.kde.StatusNotifierWatcher">
+            <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
+            <method name="RegisterStatusNotifierHost"><arg type="s" direction="in"/></method>
+            <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+            <property name="ProtocolVersion" type="i" access="read"/>
+            <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+          </interface>
+        </node>)",
+        [s](const std::string& method, GVariant* params) -> GVariant* {
+            if (method != "RegisterStatusNotifierItem") return nullptr;
+            const gchar* name = nullptr;
+            g_variant_get(params, "(&s)", &name);
+            std::lock_guard hold(s->peer->lock());
+            s->registered.emplace_back(name);
+            s->peer->changed();
+            return nullptr;
+        });
+}
+
+TrayWatcher::~TrayWatcher() { state_->peer.reset(); }
+
+std::vector<std::string> TrayWatcher::registered() const {
+    std::lock_guard hold(state_->peer->lock());
+    return state_->registered;
+}
+
+std::optional<std::string> TrayWatcher::wait_for_item(std::chrono::milliseconds timeout) const {
+    State* s = state_.get();
+    if (!s->peer->wait([s] { return !s->registered.empty(); }, timeout)) return std::nullopt;
+    std::lock_guard hold(s->peer->lock());
+    return s->registered.front();
+}
+
+GVariant* TrayWatcher::call(const std::string& item, const std::string& path, const std::string& interface,
+                            const std::string& method, GVariant* params, std::string* error) const {
+    GVariant* reply = nullptr;
+    state_->peer->on_peer_thread([&](GDBusConnection* bus) {
+        GError* e = nullptr;
+        reply = g_dbus_connection_call_sync(bus, item.c_str(), path.c_str(), interface.c_str(), method.c_str(), params,
+                                            nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &e);
+        if (e) {
+            if (error) *error = e->message;
+            g_error_free(e);
+        }
+    });
+    return reply;
+}
+
 }  // namespace vyre::test

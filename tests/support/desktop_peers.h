@@ -58,4 +58,22 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// org.kde.StatusNotifierWatcher: takes the items that register.
+class TrayWatcher {
+public:
+    TrayWatcher();
+    ~TrayWatcher();
+    std::vector<std::string> registered() const;  // the names the items gave
+    // The first item's name, once one has registered.
+    std::optional<std::string> wait_for_item(std::chrono::milliseconds timeout) const;
+    // Calls `method` of `interface` on the item's `path`; the reply, or
+    // nullptr with the error in `error`.
+    GVariant* call(const std::string& item, const std::string& path, const std::string& interface,
+                   const std::string& method, GVariant* params, std::string* error = nullptr) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 }  // namespace vyre::test

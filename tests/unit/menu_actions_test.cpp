@@ -44,7 +44,9 @@ struct StandIn : MenuHost {
     void set_menu_mark(const std::string& l, bool on) override {
         calls.push_back("mark " + l + (on ? " on" : " off"));
     }
+    void set_tray_mark(bool on) override { tray_marks.push_back(on); }
     void open_extension_settings(const std::string& id) override { calls.push_back("extension [" + id + "]"); }
+    std::vector<bool> tray_marks;
 };
 
 TEST(MenuActions, EachItemActsOnTheFocusedWindowElseTheMainOne) {
@@ -118,6 +120,24 @@ TEST(MenuActions, AlwaysOnTopTogglesTheTargetAndItsMark) {
     EXPECT_EQ(host.calls, (std::vector<std::string>{"mark vyre-1 on", "mark vyre-1 off", "mark vyre on"}));
     EXPECT_FALSE(host.on_top["vyre-1"]);
     EXPECT_TRUE(host.on_top["vyre"]);
+}
+
+// The tray's mark shows the main window, whichever window the menu was about;
+// without a main window, the window it was about.
+TEST(MenuActions, TheTrayMarkFollowsTheMainWindow) {
+    StandIn host;
+    host.focused = "vyre-1";
+    handle_app_menu_event(host, "always_on_top");
+    host.on_top["vyre"] = true;
+    sync_always_on_top_marks(host, "vyre-1");
+    EXPECT_EQ(host.tray_marks, (std::vector<bool>{false, true}));
+
+    StandIn no_main;
+    no_main.labels = {"vyre-2"};
+    no_main.on_top["vyre"] = true;  // a stale record must not count
+    no_main.focused = "vyre-2";
+    handle_app_menu_event(no_main, "always_on_top");
+    EXPECT_EQ(no_main.tray_marks, (std::vector<bool>{true}));
 }
 
 TEST(MenuAccelerators, AsGtkWritesThem) {
