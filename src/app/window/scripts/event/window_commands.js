@@ -174,9 +174,9 @@
       event.preventDefault();
       if (event.buttons === 1 && event.detail !== 2) startDragging();
     });
+    // What a double click on the title bar does, as the desktop sets it.
     strip.addEventListener('dblclick', () => {
-      if (isMac()) invoke('titlebar_double_click').catch(ignore);
-      else toggleFullscreen();
+      invoke('titlebar_double_click').catch(ignore);
     });
   };
 
