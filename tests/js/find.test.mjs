@@ -24,7 +24,7 @@ const findPage = (options = {}) => {
   page.notify = (...targets) => {
     for (const o of observers) if (o.on) o.callback(targets.map((target) => ({ type: 'childList', target })));
   };
-  page.load('find');
+  page.load('find', 'event');
   page.find = page.window.vyreFind;
   page.panel = () => page.document.getElementById('vyre-find-panel');
   page.counter = () => page.panel().querySelector('[data-vyre-find-counter]').textContent;

@@ -67,17 +67,12 @@ mark[${MARK_ATTR}][${ACTIVE_ATTR}] { background-color: rgba(255, 149, 0, 0.9); }
     open: false,
   };
 
-  // The same platform test as the other page scripts.
-  const getDesktopPlatform = () => {
-    const nav = window.navigator;
-    if (!nav) return '';
-    const candidates = [nav.userAgentData?.platform, nav.platform, nav.userAgent];
-    for (const candidate of candidates) {
-      if (typeof candidate === 'string' && candidate !== '') return candidate;
-    }
-    return '';
+  // The event script's platform test, the one all page scripts share; it
+  // runs after this one, so it is asked when a key comes.
+  const isMac = () => {
+    const rules = window.__vyreEventRules;
+    return !!rules && typeof rules.isMac === 'function' && rules.isMac();
   };
-  const isMac = () => /mac/i.test(getDesktopPlatform());
 
   const getState = () => ({
     enabled: window.vyreConfig?.enable_find === true,
