@@ -29,7 +29,7 @@ void bind_activation_shortcut(shell::App& app, const std::string& text, const Ha
     auto pressed = [&app, handlers, bound] {
         std::lock_guard lock(bound->mutex);
         if (!bound->gate.pass(ShortcutGate::Clock::now())) return;
-        toggle_windows(app, handlers, std::nullopt);
+        toggle_windows(app, handlers);
     };
     if (auto grabbed = shell::bind_global_keys(*keys, pressed); !grabbed)
         log("Failed to bind global shortcut '" + text + "': " + grabbed.error());

@@ -1,31 +1,16 @@
 #include "lib/window_toggle.h"
 
-#include "app/window/app_state.h"
 #include "app/window/visibility.h"
-#include "lib/window_placement.h"
+#include "lib/windows.h"
 
 namespace vyre {
 
-void toggle_windows(shell::App& app, const Handlers& handlers, std::optional<window::IconRect> icon) {
+void toggle_windows(shell::App& app, const Handlers& handlers) {
     handlers.startup->initial_show_claimed.store(true, std::memory_order_release);
-    if (handlers.flags.popover_mode) {
-        if (window::is_main_window_visible(app)) {
-            window::hide_application(app);
-            return;
-        }
-        window::unhide_application(app);
-        if (icon)
-            place_popover_under_tray(app, *icon);
-        else
-            place_popover_fallback(app);
-        window::show_all_windows(app);
-        return;
-    }
-    if (icon && !window::any_window_visible(app)) {
-        auto state = app.state<MultiWindowState>();
-        if (state && config::runs_as_accessory(state->config)) place_window_near_tray(app, *icon);
-    }
-    window::toggle_all_windows(app);
+    if (!handlers.flags.popover_mode) return window::toggle_all_windows(app);
+    if (window::is_main_window_visible(app)) return window::hide_application(app);
+    prepare_popover_show(app);
+    window::show_all_windows(app);
 }
 
 }  // namespace vyre

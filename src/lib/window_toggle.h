@@ -1,10 +1,8 @@
-// Shows or hides the application at the user's asking, from anywhere: the
-// activation shortcut and a click on the tray icon do the same.
+// Shows or hides the application at the user's asking from the keyboard:
+// the activation shortcut. The tray's clicks, which know where the icon is,
+// have their own rules.
 #pragma once
 
-#include <optional>
-
-#include "app/window/placement.h"
 #include "lib/handlers.h"
 #include "shell/app.h"
 
@@ -12,14 +10,11 @@ namespace vyre {
 
 // Claims the first showing of the main window, then:
 // - popover mode: hides the application when the main window shows (a
-//   minimised one does not); otherwise unhides it, places the main window
-//   under `icon` (or, without one, in the work area's top right corner) and
-//   shows all windows;
-// - otherwise: with `icon`, in accessory mode and no window showing, first
-//   places the main window near it; then hides all windows when any shows,
-//   else shows (and restores) them all.
-// A tray click in popover mode that its press judged a "hide" (the click
-// itself took the focus away) does not call this while the window is hidden.
-void toggle_windows(shell::App& app, const Handlers& handlers, std::optional<window::IconRect> icon);
+//   minimised one does not); otherwise unhides it, places the main window in
+//   the work area's top right corner (unless an earlier placement left it on
+//   a monitor) and shows all windows;
+// - otherwise: hides all windows when any shows, else shows (and restores)
+//   them all.
+void toggle_windows(shell::App& app, const Handlers& handlers);
 
 }  // namespace vyre
