@@ -13,6 +13,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/site_test.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -25,14 +26,10 @@ constexpr int kSitePort = 47801;  // tests/configs/shortcut.json and bad_shortcu
 // shortcut.json binds "shift+CmdOrCtrl+K".
 constexpr const char* kShortcut = "ctrl+shift+k";
 
-class ActivationShortcut : public ::testing::Test {
+class ActivationShortcut : public SiteTest {
 protected:
-    Session session;
-    HttpServer site{kSitePort};
-    X11 x;
-
     void SetUp() override {
-        accept_reports(site);
+        SiteTest::SetUp();
         site.page("/", test_page("<script>addEventListener('load', () => report('load'));</script>", "Home"));
     }
 

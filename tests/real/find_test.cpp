@@ -11,6 +11,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/site_test.h"
 #include "support/window_manager.h"
 #include "support/x11.h"
 
@@ -20,7 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-constexpr int kSitePort = 47801;  // tests/configs/*.json
 
 // Five matches of "apple": in plain text, in nested elements, in any case and
 // after letters whose lower case is longer. None across an element boundary,
@@ -85,14 +85,10 @@ constexpr const char* kReporter = R"js(
   });
 )js";
 
-class Find : public ::testing::TestWithParam<bool> {
+class Find : public SiteTest, public ::testing::WithParamInterface<bool> {
 protected:
-    Session session;
-    HttpServer site{kSitePort};
-    X11 x;
-
     void SetUp() override {
-        accept_reports(site);
+        SiteTest::SetUp();
         setenv("LANGUAGE", "en", 1);
         // Without the engine's highlights the find marks the text itself.
         std::string head = GetParam() ? "" : "<script>window.Highlight = undefined;</script>";

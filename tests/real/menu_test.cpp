@@ -18,6 +18,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/site_test.h"
 #include "support/window_manager.h"
 #include "support/x11.h"
 
@@ -98,14 +99,10 @@ TEST(MenuBar, EveryWindowShowsTheMenuInTheEnvironmentsLanguage) {
 }
 
 // The program, typed at through its menu bar.
-class MenuKeys : public ::testing::Test {
+class MenuKeys : public SiteTest {
 protected:
-    Session session;
-    HttpServer site{kSitePort};
-    X11 x;
-
     void SetUp() override {
-        accept_reports(site);
+        SiteTest::SetUp();
         setenv("LANGUAGE", "en", 1);
     }
 

@@ -7,6 +7,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/site_test.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -15,7 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-constexpr int kSitePort = 47801;  // tests/configs/site.json
 constexpr const char* kNoInlineStyles = "style-src 'self'";
 
 // A page whose scripts send what they saw with report('seen', r); what they throw goes in r.error.
@@ -32,16 +32,8 @@ std::string page(const std::string& head, const std::string& body) {
                          head);
 }
 
-class PageUtilities : public ::testing::Test {
+class PageUtilities : public SiteTest {
 protected:
-    Session session;
-    HttpServer site{kSitePort};
-    X11 x;
-
-    void SetUp() override {
-        accept_reports(site);
-    }
-
     // Serves `html` at `path`, under the content security policy `policy` when given.
     void serve(const std::string& path, std::string html, std::string policy = "") {
         site.route(path, [html = std::move(html), policy = std::move(policy)](const Request&) {

@@ -16,6 +16,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/site_test.h"
 #include "support/window_manager.h"
 #include "support/x11.h"
 
@@ -25,7 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-constexpr int kSitePort = 47801;
 constexpr int kForeignPort = 47802;
 const std::string kOrigin = "http://127.0.0.1:47801";
 
@@ -86,17 +86,11 @@ json verify(const json& input) {
     return json::parse(out, nullptr, false);
 }
 
-class Passkeys : public ::testing::Test {
+class Passkeys : public SiteTest {
 protected:
-    Session session;
     WindowManager wm{session};  // focus: ceremonies run for the active window only
-    HttpServer site{kSitePort};
-    X11 x;
     Gates gates{site, {"abort", "busy", "close"}};
 
-    void SetUp() override {
-        accept_reports(site);
-    }
     void open_gate(const std::string& name) { gates.open(name); }
 
     void serve(const std::string& body) { site.page("/", test_page(kSiteScript + body, "Site")); }

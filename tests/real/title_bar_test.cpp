@@ -9,6 +9,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/site_test.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -18,7 +19,6 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int kSitePort = 47801;  // tests/configs/title_bar.json
 constexpr int kBarY = 10;         // a row inside the header bar, above the menu bar and the page
 
 std::optional<std::string> read_file(const fs::path& path) {
@@ -27,14 +27,10 @@ std::optional<std::string> read_file(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class TitleBar : public ::testing::Test {
+class TitleBar : public SiteTest {
 protected:
-    Session session;
-    HttpServer site{kSitePort};
-    X11 x;
-
     void SetUp() override {
-        accept_reports(site);
+        SiteTest::SetUp();
         // The window's buttons at the right end, so that the history
         // buttons start the bar on the left.
         fs::create_directories(session.home() / "config/gtk-3.0");
