@@ -168,29 +168,38 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (s.dark_theme) set_color_scheme(true);
     auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
     Window* w = owned.get();
-    if (s.client_title_bar) build_title_bar(*w, gwin, view, s);
-    if (s.background_color) tint_window(gwin, view, *s.background_color);
-    w->set_always_on_top(s.always_on_top);
+    GtkWidget* menu = nullptr;
     if (menu_) {
         // A window narrower than its menu bar cuts the bar off rather than
         // growing past the width its page asked for.
-        GtkWidget* bars = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(bars), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
-        gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(bars), TRUE);
-        gtk_widget_set_can_focus(bars, FALSE);  // the keys are the page's
+        menu = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(menu), GTK_POLICY_EXTERNAL, GTK_POLICY_NEVER);
+        gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(menu), TRUE);
+        gtk_widget_set_can_focus(menu, FALSE);  // the keys are the page's
         GtkWidget* viewport = gtk_viewport_new(nullptr, nullptr);
         gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
         gtk_container_add(GTK_CONTAINER(viewport), build_menu_bar(*w));
-        gtk_container_add(GTK_CONTAINER(bars), viewport);
-        GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-        gtk_box_pack_start(GTK_BOX(column), bars, FALSE, FALSE, 0);
-        gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
-        gtk_container_add(GTK_CONTAINER(gwin), column);
-        gtk_widget_show_all(column);
-        w->bars_ = bars;
-    } else {
-        gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
+        gtk_container_add(GTK_CONTAINER(menu), viewport);
     }
+    if (title_bar_over_page(s)) {
+        // The page runs under the bar and its menu, so they take none of
+        // its size.
+        gtk_container_add(GTK_CONTAINER(gwin), build_title_bar_over_page(*w, gwin, view, s, GTK_WIDGET(view), menu));
+    } else {
+        if (s.client_title_bar) build_title_bar(*w, gwin, view, s);
+        if (menu) {
+            GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+            gtk_box_pack_start(GTK_BOX(column), menu, FALSE, FALSE, 0);
+            gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+            gtk_container_add(GTK_CONTAINER(gwin), column);
+            gtk_widget_show_all(column);
+            w->bars_ = menu;
+        } else {
+            gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
+        }
+    }
+    if (s.background_color) tint_window(gwin, view, *s.background_color);
+    w->set_always_on_top(s.always_on_top);
     gtk_widget_show(GTK_WIDGET(view));
     // The configured size is the page's; the window adds its bars.
     gtk_window_set_default_size(gwin, static_cast<int>(s.inner_size.width),

@@ -57,17 +57,112 @@ void add_history_buttons(Window& window, GtkHeaderBar* bar, WebKitWebView* view,
                             pair, G_CONNECT_DEFAULT);
 }
 
+GtkWidget* new_header_bar(Window& window, WebKitWebView* view, const WindowSettings& s) {
+    GtkWidget* bar = gtk_header_bar_new();
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    if (s.title_bar.title_hidden) gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), gtk_label_new(nullptr));
+    if (s.navigation_buttons) add_history_buttons(window, GTK_HEADER_BAR(bar), view, *s.navigation_buttons);
+    return bar;
+}
+
+// A bar over the page is no title bar to GTK: the press that moves the
+// window and the double click are the bar's own. The move starts once the
+// pointer leaves the drag threshold, so a double click stays a click.
+struct BarPointer {
+    Window* window;
+    GtkWindow* gtk_window;
+    std::function<void(Window&)> on_double_click;
+    bool pressed = false;
+    double x = 0, y = 0;
+};
+
+gboolean bar_pressed(GtkWidget*, GdkEventButton* e, gpointer data) {
+    auto* p = static_cast<BarPointer*>(data);
+    if (e->button != GDK_BUTTON_PRIMARY) return FALSE;
+    if (e->type == GDK_2BUTTON_PRESS) {
+        p->pressed = false;
+        if (p->on_double_click) p->on_double_click(*p->window);
+        return TRUE;
+    }
+    if (e->type != GDK_BUTTON_PRESS) return TRUE;
+    p->pressed = true;
+    p->x = e->x_root;
+    p->y = e->y_root;
+    return TRUE;
+}
+
+gboolean bar_moved(GtkWidget* widget, GdkEventMotion* e, gpointer data) {
+    auto* p = static_cast<BarPointer*>(data);
+    if (!p->pressed || !(e->state & GDK_BUTTON1_MASK)) return FALSE;
+    if (!gtk_drag_check_threshold(widget, static_cast<int>(p->x), static_cast<int>(p->y),
+                                  static_cast<int>(e->x_root), static_cast<int>(e->y_root)))
+        return TRUE;
+    p->pressed = false;
+    gtk_window_begin_move_drag(p->gtk_window, GDK_BUTTON_PRIMARY, static_cast<int>(p->x), static_cast<int>(p->y),
+                               e->time);
+    return TRUE;
+}
+
 }  // namespace
 
 GtkWidget* build_title_bar(Window& window, GtkWindow* gtk_window, WebKitWebView* view, const WindowSettings& s) {
-    GtkWidget* bar = gtk_header_bar_new();
-    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+    GtkWidget* bar = new_header_bar(window, view, s);
     // The desktop's own layout and double-click action apply to it as is.
-    if (s.title_bar.title_hidden) gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), gtk_label_new(nullptr));
-    if (s.navigation_buttons) add_history_buttons(window, GTK_HEADER_BAR(bar), view, *s.navigation_buttons);
     gtk_widget_show_all(bar);
     gtk_window_set_titlebar(gtk_window, bar);
     return bar;
+}
+
+bool title_bar_over_page(const WindowSettings& s) {
+    return s.client_title_bar && s.title_bar.transparent && s.title_bar.full_size_content;
+}
+
+GtkWidget* build_title_bar_over_page(Window& window, GtkWindow* gtk_window, WebKitWebView* view,
+                                     const WindowSettings& s, GtkWidget* content, GtkWidget* menu) {
+    // A title-bar widget that never shows: the window keeps drawing its own
+    // frame, with no bar above the page.
+    GtkWidget* none = gtk_label_new(nullptr);
+    gtk_widget_set_no_show_all(none, TRUE);
+    gtk_window_set_titlebar(gtk_window, none);
+
+    GtkWidget* bar = new_header_bar(window, view, s);
+    if (menu) {
+        gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(menu), TRUE);
+        gtk_header_bar_pack_start(GTK_HEADER_BAR(bar), menu);
+    }
+    gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(gtk_window));
+    g_signal_connect_object(gtk_window, "notify::title", G_CALLBACK(+[](GObject* w, GParamSpec*, gpointer bar) {
+                                gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(GTK_WINDOW(w)));
+                            }),
+                            bar, G_CONNECT_DEFAULT);
+    GtkCssProvider* clear = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(clear, "headerbar { background: transparent; border: none; box-shadow: none; }",
+                                    -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(bar), GTK_STYLE_PROVIDER(clear),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(clear);
+
+    GtkWidget* grip = gtk_event_box_new();
+    gtk_event_box_set_visible_window(GTK_EVENT_BOX(grip), FALSE);
+    gtk_widget_add_events(grip, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_BUTTON_MOTION_MASK);
+    gtk_container_add(GTK_CONTAINER(grip), bar);
+    gtk_widget_set_valign(grip, GTK_ALIGN_START);
+    auto* pointer = new BarPointer{&window, gtk_window, s.on_title_bar_double_click};
+    g_object_set_data_full(G_OBJECT(grip), "vyre-bar-pointer", pointer,
+                           +[](gpointer data) { delete static_cast<BarPointer*>(data); });
+    g_signal_connect(grip, "button-press-event", G_CALLBACK(bar_pressed), pointer);
+    g_signal_connect(grip, "motion-notify-event", G_CALLBACK(bar_moved), pointer);
+    g_signal_connect(grip, "button-release-event", G_CALLBACK(+[](GtkWidget*, GdkEventButton*, gpointer data) {
+                         static_cast<BarPointer*>(data)->pressed = false;
+                         return FALSE;
+                     }),
+                     pointer);
+
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), content);
+    gtk_overlay_add_overlay(GTK_OVERLAY(overlay), grip);
+    gtk_widget_show_all(overlay);
+    return overlay;
 }
 
 void tint_window(GtkWindow* window, WebKitWebView* view, const Rgb& c) {

@@ -12,8 +12,17 @@
 
 namespace vyre::shell {
 
-// Makes `bar` the title bar of `window`, with the buttons when asked for.
+// Makes a header bar the title bar of `window`, with the buttons when asked for.
 GtkWidget* build_title_bar(Window& window, GtkWindow* gtk_window, WebKitWebView* view, const WindowSettings& s);
+
+// Whether the window's title bar lies over its page rather than above it.
+bool title_bar_over_page(const WindowSettings& s);
+
+// A transparent header bar laid over `content` (the web view), holding
+// `menu` when there is one, which moves the window and takes the desktop's
+// double-click action like a title bar. Returns what the window holds.
+GtkWidget* build_title_bar_over_page(Window& window, GtkWindow* gtk_window, WebKitWebView* view,
+                                     const WindowSettings& s, GtkWidget* content, GtkWidget* menu);
 
 // Paints the window, its web view and its title bar in `color`, on this
 // window only.

@@ -80,6 +80,10 @@ struct WindowSettings {
     // A client-side title bar (a header bar) instead of the window manager's.
     bool client_title_bar = false;
     std::optional<NavigationButtons> navigation_buttons;
+    // A double click on the bare part of a title bar that lies over the page
+    // (a transparent bar with full-size content), which GTK does not see as
+    // the window's title bar.
+    std::function<void(class Window&)> on_title_bar_double_click;
     std::optional<Rgb> background_color;
     std::optional<std::string> proxy_url;
     // The page's `window.vyreConfig`, as JSON, in every frame before any

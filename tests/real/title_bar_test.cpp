@@ -10,6 +10,7 @@
 #include "support/program.h"
 #include "support/session.h"
 #include "support/site_test.h"
+#include "support/window_manager.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -134,6 +135,45 @@ TEST_F(TitleBar, HistoryButtonsFollowAndStepTheWindowsHistory) {
     EXPECT_EQ(report("page", 4)["path"], "/second");
     EXPECT_TRUE(wait_until([&] { return look(forward) == forward_off; }, 10s)) << "forward stayed enabled at the end";
     EXPECT_NE(look(back), back_off) << "back disabled with a page behind";
+}
+
+// With the title bar hidden the page fills the window, and the bar over it
+// is clear but still moves the window and takes the double click.
+TEST_F(TitleBar, AHiddenTitleBarLiesOverThePageAndStillMovesTheWindow) {
+    WindowManager wm{session};
+    site.page("/", test_page(R"(<script>
+      addEventListener('load', async () => { await shown(); report('page', {inner: innerHeight, width: innerWidth}); });
+    </script>)", "Under", "<style>html, body { margin: 0; background: rgb(10, 120, 200); }</style>"));
+    Program app(test_program("hidden_title_bar"));
+    const json page = report("page");
+    const XWindowInfo before = shown_window(app);
+    // The window's frame is as wide at the top as at the sides: no bar above the page.
+    const int frame = before.width - page.value("width", 0);
+    EXPECT_NEAR(page.value("inner", 0), before.height - frame, 2) << "the page does not run under the bar";
+    EXPECT_EQ(bar_color_once(before, {10, 120, 200}), (Pixel{10, 120, 200})) << "the bar hides the page";
+
+    const int bare_x = before.width * 2 / 3;  // right of the title, left of the window's buttons
+    const std::string id = std::to_string(before.id);
+    const std::string drag = "xdotool mousemove --window " + id + " " + std::to_string(bare_x) + " " +
+                             std::to_string(kBarY) +
+                             " mousedown 1 sleep 0.3 mousemove_relative 40 30 sleep 0.2 mousemove_relative 80 50 "
+                             "sleep 0.3 mouseup 1";
+    ASSERT_EQ(std::system(drag.c_str()), 0);
+    std::optional<XWindowInfo> moved;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            moved = x.only_app_window(app.pid());
+            return moved && moved->x - before.x >= 100 && moved->y - before.y >= 60;
+        },
+        10s))
+        << "the window stayed at " << before.x << "," << before.y;
+    EXPECT_FALSE(x.is_maximized(before.id));
+
+    // GTK's default action for a title bar's double click maximises.
+    const std::string twice = "xdotool mousemove --window " + id + " " + std::to_string(bare_x) + " " +
+                              std::to_string(kBarY) + " click --repeat 2 --delay 80 1";
+    ASSERT_EQ(std::system(twice.c_str()), 0);
+    EXPECT_TRUE(wait_until([&] { return x.is_maximized(before.id); }, 10s)) << "a double click did not maximise";
 }
 
 }  // namespace

@@ -110,6 +110,13 @@ std::vector<XWindowInfo> X11::app_windows(pid_t pid) {
     return list;
 }
 
+std::vector<XWindowInfo> X11::top_windows(pid_t pid) {
+    XSync(display_, False);
+    std::vector<XWindowInfo> list;
+    collect(display_, DefaultRootWindow(display_), pid, "_NET_WM_PID", list);
+    return list;
+}
+
 std::vector<XWindowInfo> X11::dialogs(pid_t pid) {
     XSync(display_, False);
     std::vector<XWindowInfo> list, shown;
@@ -131,6 +138,18 @@ std::optional<XWindowInfo> X11::wait_for_dialog(pid_t pid, std::chrono::millisec
     return found;
 }
 
+unsigned long X11::wait_for_shown_app_window(pid_t pid, std::chrono::milliseconds timeout) {
+    unsigned long id = 0;
+    wait_until(
+        [&] {
+            for (const auto& w : app_windows(pid))
+                if (w.viewable) id = w.id;
+            return id != 0;
+        },
+        timeout);
+    return id;
+}
+
 void X11::type_keys(unsigned long window, const std::string& keys) {
     std::string command = "xdotool windowactivate --sync " + std::to_string(window) + " key --delay 80 " + keys;
     if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
@@ -142,9 +161,27 @@ std::optional<XWindowInfo> X11::only_app_window(pid_t pid) {
     return list.front();
 }
 
-bool X11::is_fullscreen(unsigned long window) {
+std::pair<std::string, std::string> X11::wm_class(unsigned long window) {
+    XClassHint hint{};
+    std::pair<std::string, std::string> names;
+    if (XGetClassHint(display_, window, &hint)) {
+        if (hint.res_name) names.first = hint.res_name;
+        if (hint.res_class) names.second = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return names;
+}
+
+bool X11::is_fullscreen(unsigned long window) { return has_wm_state(window, "_NET_WM_STATE_FULLSCREEN"); }
+
+bool X11::is_maximized(unsigned long window) {
+    return has_wm_state(window, "_NET_WM_STATE_MAXIMIZED_VERT") && has_wm_state(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool X11::has_wm_state(unsigned long window, const char* name) {
     Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
-    Atom fullscreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom wanted = XInternAtom(display_, name, False);
     Atom type;
     int format;
     unsigned long items = 0, after;
@@ -154,7 +191,7 @@ bool X11::is_fullscreen(unsigned long window) {
             Success &&
         data && format == 32) {
         auto* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < items; ++i) found |= atoms[i] == fullscreen;
+        for (unsigned long i = 0; i < items; ++i) found |= atoms[i] == wanted;
     }
     if (data) XFree(data);
     return found;

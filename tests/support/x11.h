@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -42,6 +43,11 @@ public:
     // The application windows (GTK application windows) of process `pid`.
     std::vector<XWindowInfo> app_windows(pid_t pid);
     std::optional<XWindowInfo> only_app_window(pid_t pid);
+    // The id of a shown application window of `pid` (the last listed), once
+    // there is one; 0 when none shows within `timeout`.
+    unsigned long wait_for_shown_app_window(pid_t pid, std::chrono::milliseconds timeout);
+    // Every top-level window of `pid`, of the application or not.
+    std::vector<XWindowInfo> top_windows(pid_t pid);
 
     // The dialogs of `pid` that show: its windows that stand over another.
     std::vector<XWindowInfo> dialogs(pid_t pid);
@@ -51,8 +57,14 @@ public:
     // `window`, made active first; needs a window manager.
     void type_keys(unsigned long window, const std::string& keys);
 
-    // What the window manager says: _NET_WM_STATE holds the full-screen state.
+    // WM_CLASS: its instance name and its class, what launchers match
+    // against a desktop entry's StartupWMClass.
+    std::pair<std::string, std::string> wm_class(unsigned long window);
+
+    // What the window manager says: _NET_WM_STATE holds the full-screen or
+    // the maximised state.
     bool is_fullscreen(unsigned long window);
+    bool is_maximized(unsigned long window);
 
     void move_resize(unsigned long window, int x, int y, int width, int height);
     // What a window manager's close button sends (WM_DELETE_WINDOW).
@@ -82,6 +94,8 @@ public:
     std::optional<Pixel> pixel(unsigned long window, int x, int y);
 
 private:
+    bool has_wm_state(unsigned long window, const char* state);
+
     Display* display_;
 };
 

@@ -69,8 +69,9 @@ TEST(TitleBarSettings, WhichWindowsGetTheirOwnBar) {
         bool own_bar, title_hidden;
     };
     const Case cases[] = {
-        {false, false, false, false, false}, {true, false, false, true, true},  {true, true, false, false, false},
-        {false, true, false, false, false},  {false, false, true, true, false}, {true, true, true, true, false},
+        // A hidden title bar is the program's own too, laid over the page.
+        {false, false, false, false, false}, {true, false, false, true, true},  {true, true, false, true, false},
+        {false, true, false, true, false},   {false, false, true, true, false}, {true, true, true, true, false},
     };
     for (const auto& c : cases) {
         config::VyreConfig config;

@@ -13,7 +13,6 @@
 #include "base/log.h"
 #include "shell/files.h"
 #include "shell/main_thread.h"
-#include "shell/title_bar.h"
 #include "shell/ipc_args.h"
 #include "shell/plugins.h"
 #include "util/window_downloads.h"
@@ -87,14 +86,7 @@ void set_title_bar_color(Window& window, const Invocation& call, const Reply& re
 void titlebar_double_click(Window& window, const Invocation&, const Reply& reply) {
     // After the reply: the page's drag strip is not kept waiting.
     shell::run_after(std::chrono::milliseconds(0), [&app = window.app(), label = window.label()] {
-        Window* w = app.window(label);
-        if (!w) return;
-        switch (window::title_bar_action(shell::title_bar_double_click_setting(),
-                                         {w->is_fullscreen(), w->is_resizable()})) {
-            case window::TitleBarAction::Nothing: break;
-            case window::TitleBarAction::Minimize: w->minimize(); break;
-            case window::TitleBarAction::ToggleMaximize: w->set_maximized(!w->is_maximized()); break;
-        }
+        if (Window* w = app.window(label)) window::perform_title_bar_double_click(*w);
     });
     reply.resolve();
 }

@@ -8,6 +8,7 @@
 #include "app/window/popups.h"
 #include "app/window/script_dialogs.h"
 #include "app/window/state_files.h"
+#include "app/window/title_bar.h"
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
 #include "app/window/window_settings.h"
@@ -118,6 +119,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     }
 
     if (settings.navigation_buttons) settings.navigation_buttons->on_step = navigation::step_webview_history;
+    settings.on_title_bar_double_click = perform_title_bar_double_click;
     settings.on_new_window = [](shell::Window& opener, const std::string& url) {
         return handle_new_window_request(opener.app(), opener.label(), url);
     };

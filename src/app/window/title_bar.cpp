@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/text.h"
+#include "shell/title_bar.h"
 
 namespace vyre::window {
 
@@ -24,6 +25,14 @@ TitleBarAction title_bar_action(std::string_view setting, const TitleBarWindow& 
     if (setting == "none") return TitleBarAction::Nothing;
     if (setting == "minimize") return TitleBarAction::Minimize;
     return window.resizable ? TitleBarAction::ToggleMaximize : TitleBarAction::Nothing;
+}
+
+void perform_title_bar_double_click(shell::Window& w) {
+    switch (title_bar_action(shell::title_bar_double_click_setting(), {w.is_fullscreen(), w.is_resizable()})) {
+        case TitleBarAction::Nothing: break;
+        case TitleBarAction::Minimize: w.minimize(); break;
+        case TitleBarAction::ToggleMaximize: w.set_maximized(!w.is_maximized()); break;
+    }
 }
 
 std::string title_bar_color_text(const shell::Rgb& c) {

@@ -28,6 +28,9 @@ struct TitleBarWindow {
 // maximised state of a resizable window. A full-screen window never reacts.
 TitleBarAction title_bar_action(std::string_view setting, const TitleBarWindow& window);
 
+// Runs the desktop's double-click action on `window` now.
+void perform_title_bar_double_click(shell::Window& window);
+
 // The remembered colour as the file holds it: "r,g,b".
 std::string title_bar_color_text(const shell::Rgb& color);
 

@@ -30,7 +30,7 @@ shell::TitleBarStyle title_bar_style(const config::WindowConfig& w) {
 }
 
 bool uses_client_title_bar(const config::WindowConfig& w) {
-    return (w.transparent_title_bar && !w.hide_title_bar) || w.navigation_buttons;
+    return w.hide_title_bar || w.transparent_title_bar || w.navigation_buttons;
 }
 
 shell::WindowSettings window_settings(const config::VyreConfig& config, const WindowRequest& request,

@@ -29,8 +29,9 @@ bool uses_saved_title_bar_color(const config::WindowConfig& w, const std::string
 // Title bar flags: transparent, full-size content, title hidden.
 shell::TitleBarStyle title_bar_style(const config::WindowConfig& w);
 
-// A header bar of the program's own: the page-tinted bar, or the one that
-// holds the history buttons.
+// A header bar of the program's own: the page-tinted bar, the one laid over
+// the page when the title bar is hidden, or the one that holds the history
+// buttons.
 bool uses_client_title_bar(const config::WindowConfig& w);
 
 // Everything but the hooks; needs at least one window configuration.
