@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
   xdotool openbox curl
+  desktop-file-utils dpkg-dev
   python3 python3-dbusmock python3-fido2 gnome-keyring nodejs
   fonts-dejavu-core
 )

@@ -6,6 +6,7 @@
 #include "app/invoke/dispatch.h"
 #include "app/notification/page_signals.h"
 #include "app/window/builder.h"
+#include "app/window/local_site.h"
 #include "base/log.h"
 #include "lib/activation_shortcut.h"
 #include "lib/app_menu.h"
@@ -15,6 +16,7 @@
 #include "lib/embedded.h"
 #include "lib/flags.h"
 #include "lib/handlers.h"
+#include "lib/login_item.h"
 #include "lib/setup.h"
 #include "shell/plugins.h"
 
@@ -33,14 +35,21 @@ int fatal(const std::string& message) {
 int run_app() {
     auto config = config::parse_vyre_config(embedded::app_config());
     if (!config) return fatal("Failed to parse vyre config: " + config.error());
+    // The build, not the configuration text, chooses the folder.
+    if (!embedded::local_site_dir().empty()) config->local_site_dir = std::string(embedded::local_site_dir());
     // Everything after this reads the first window configuration.
     if (config->windows.empty()) return fatal(window::kNoWindowsError);
 
     auto shell_config = shell::parse_shell_config(embedded::shell_config());
     if (!shell_config) return fatal("Failed to parse the shell configuration: " + shell_config.error());
 
+    if (config->apply_shell_identity)
+        update_login_item(config->launch_at_login, shell_config->identifier, shell_config->product_name);
+
     auto context = build_context_on_thread(*shell_config);
     if (!context) return fatal(context.error());
+    if (config->local_site_dir)
+        context->assets = std::make_shared<window::LocalSite>(window::LocalSite::at(*config->local_site_dir));
 
     Handlers handlers{startup_flags(*config), std::make_shared<Startup>()};
     const config::WindowConfig& first = config->windows.front();

@@ -73,7 +73,11 @@ AppBuilder& AppBuilder::setup(SetupFn fn) {
 Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
     if (!g_application_id_is_valid(context.config.identifier.c_str()))
         return fail("\"" + context.config.identifier + "\" is no valid application identifier");
+    // The windows' class is the identifier, as the launcher's entry says
+    // (StartupWMClass), however the program was started.
+    g_set_prgname(context.config.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
+    gdk_set_program_class(context.config.identifier.c_str());
     auto extension = find_page_extension();
     if (!extension) return fail(extension.error());
     wait_for_predecessor();

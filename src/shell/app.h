@@ -146,6 +146,7 @@ private:
     void web_process_terminated(Window& window);
     void download_started(WebKitDownload* download);
     WebKitWebContext* web_context();
+    void serve_app_pages(WebKitWebContext* context);
     GtkWidget* build_menu_bar(Window& window);
     void forget(Window& window);
     // Whether a page-opened popup stays, decided once from its features.

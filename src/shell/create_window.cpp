@@ -97,6 +97,7 @@ WebKitWebContext* App::web_context() {
     if (web_context_) return web_context_;
     web_context_ = make_web_context(data_dir(), context_.config.product_name);
     webkit_web_context_set_web_extensions_directory(web_context_, page_extension_.c_str());
+    serve_app_pages(web_context_);
     // Every new web process (a crash, a process swap) learns every page.
     g_signal_connect(web_context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
                          auto* app = static_cast<App*>(self);

@@ -6,7 +6,7 @@
 #include "app/window/builder.h"
 #include "app/window/window_labels.h"
 #include "base/log.h"
-#include "shell/capability.h"
+#include "shell/app_pages.h"
 
 namespace vyre::navigation {
 
@@ -14,7 +14,7 @@ namespace vyre::navigation {
 std::optional<Url> home_address(const config::WindowConfig& first) {
     if (first.url_type == "web") return Url::parse(first.url);
     if (first.url_type == "local")
-        return Url::parse(std::string(shell::kLocalScheme) + "://localhost/" + window::local_page_path(first.url));
+        return Url::parse(shell::app_page_address(window::local_page_path(first.url)));
     return std::nullopt;
 }
 

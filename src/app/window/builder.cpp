@@ -14,6 +14,7 @@
 #include "app/window/window_settings.h"
 #include "base/log.h"
 #include "base/text.h"
+#include "shell/app_pages.h"
 #include "shell/files.h"
 #include "shell/monitors.h"
 
@@ -66,7 +67,7 @@ Result<shell::Window*> build_configured_window(shell::App& app, const config::Vy
     if (first->url_type == "web")
         request.start_url = first->url;
     else if (first->url_type == "local")
-        request.start_url = local_page_path(first->url);
+        request.start_url = shell::app_page_address(local_page_path(first->url));
     else
         return fail("url_type must be 'web' or 'local', got '" + first->url_type + "'");
     request.label = std::string(label);

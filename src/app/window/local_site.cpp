@@ -1,0 +1,34 @@
+#include "app/window/local_site.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "base/served_files.h"
+
+namespace vyre::window {
+namespace fs = std::filesystem;
+
+LocalSite LocalSite::at(const fs::path& folder) {
+    std::error_code ec;
+    fs::path canonical = fs::canonical(folder, ec);
+    return LocalSite(ec ? folder : canonical);
+}
+
+std::optional<fs::path> LocalSite::resolve(std::string_view request_path) const {
+    auto file = resolve_served_file(root_, request_path);
+    if (!file) return std::nullopt;
+    return *file;
+}
+
+std::optional<shell::Asset> LocalSite::get(std::string_view request_path) const {
+    auto file = resolve(request_path);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    shell::Asset asset{std::string(std::istreambuf_iterator<char>(in), {}), std::string(mime_type_for(*file))};
+    if (in.bad()) return std::nullopt;
+    return asset;
+}
+
+}  // namespace vyre::window
