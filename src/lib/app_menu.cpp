@@ -1,5 +1,6 @@
 #include "lib/app_menu.h"
 
+#include "app/extensions/extension_page_windows.h"
 #include "app/navigation/navigation.h"
 #include "app/window/page_address.h"
 #include "app/window/popups.h"
@@ -82,8 +83,9 @@ public:
         if (shell::Window* w = app_.window(label)) app_.set_menu_check("always_on_top", w, on);
     }
     void set_tray_mark(bool on) override { set_tray_always_on_top_mark(app_, on); }
-    // No web-extension host on this platform build: nothing to open.
-    void open_extension_settings(const std::string&) override {}
+    void open_extension_settings(const std::string& identifier) override {
+        extensions::open_extension_settings(app_, identifier);
+    }
 
 private:
     shell::App& app_;
@@ -91,8 +93,9 @@ private:
 
 }  // namespace
 
-Result<void> install_app_menu(shell::App& app, const StartupFlags& flags) {
+Result<void> install_app_menu(shell::App& app, const StartupFlags& flags, const std::vector<ExtensionEntry>& extensions) {
     MenuInputs inputs;
+    inputs.extensions = extensions;
     inputs.new_window_enabled = flags.new_window_enabled;
     inputs.find_enabled = flags.find_enabled;
     inputs.app_name = app_menu_name(app.context().config.product_name, kPackageName);

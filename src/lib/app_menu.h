@@ -2,13 +2,18 @@
 // its items acting on the window they are about.
 #pragma once
 
+#include <vector>
+
 #include "lib/flags.h"
+#include "lib/menu_model.h"
 #include "shell/app.h"
 
 namespace vyre {
 
-// Builds the menu in the interface language and gives it to every window.
-Result<void> install_app_menu(shell::App& app, const StartupFlags& flags);
+// Builds the menu in the interface language and gives it to every window;
+// `extensions` with a page get an item in the Extensions submenu.
+Result<void> install_app_menu(shell::App& app, const StartupFlags& flags,
+                              const std::vector<ExtensionEntry>& extensions = {});
 
 // The Always on Top mark of `window`'s menu follows the window.
 void sync_menu_marks(shell::Window& window);

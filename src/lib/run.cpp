@@ -68,7 +68,9 @@ int run_app() {
     builder.invoke_handler(invoke::dispatch_command);
     SetupSteps steps;
     steps.grant_configured_origins = grant_configured_origins;
-    steps.install_app_menu = install_app_menu;
+    steps.install_app_menu = [](shell::App& app, const StartupFlags& flags, const std::vector<ExtensionEntry>& extensions) {
+        return install_app_menu(app, flags, extensions);
+    };
     steps.install_notification_delegate = notify::start_notifications;
     steps.bind_activation_shortcut = [handlers](shell::App& app, const std::string& shortcut, const StartupFlags&) {
         bind_activation_shortcut(app, shortcut, handlers);

@@ -1,10 +1,15 @@
 #include "lib/setup.h"
 
+#include "app/extensions/extension_host.h"
+#include "app/extensions/extension_manifest.h"
+#include "app/extensions/extension_settings.h"
+#include "app/extensions/extension_settings_host.h"
 #include "app/notification/page_signals.h"
 #include "app/window/builder.h"
 #include "app/window/page_address.h"
 #include "app/window/window_labels.h"
 #include "base/log.h"
+#include "lib/extensions_setup.h"
 #include "util/window_downloads.h"
 
 namespace vyre {
@@ -12,6 +17,9 @@ namespace vyre {
 Result<void> setup(shell::App& app, const SetupInputs& in) {
     const StartupFlags& flags = in.handlers.flags;
     const SetupSteps& steps = in.steps;
+    // Start-up decides where the extensions live; no configuration text does.
+    config::VyreConfig vyre_config = in.config;
+    vyre_config.extensions_dir = extensions_directory(app.data_dir()).string();
 
     if (steps.grant_configured_origins)
         if (auto granted = steps.grant_configured_origins(app, in.config); !granted) return granted;
@@ -21,7 +29,7 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     app.manage(std::make_shared<download::LastDownloadPath>());
     auto state = std::make_shared<MultiWindowState>();
     state->shell_config = in.shell_config;
-    state->config = in.config;
+    state->config = vyre_config;
     app.manage(state);
     app.manage(std::make_shared<download::WindowDownloadSetup>(download::WindowDownloadSetup{
         in.config.download_dir, in.config.proxy_url, window::kMainWindowLabel,
@@ -33,11 +41,17 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
 
     if (steps.install_notification_delegate) steps.install_notification_delegate(app);
 
+    std::vector<extensions::ExtensionRecord> installed = extensions::discover_extensions(*vyre_config.extensions_dir);
     if (steps.install_app_menu)
-        if (auto menu = steps.install_app_menu(app, flags); !menu) return menu;
+        if (auto menu = steps.install_app_menu(app, flags, extension_menu_entries(installed)); !menu) return menu;
+    app.manage(std::make_shared<extensions::ExtensionSettingsFolder>(
+        extensions::ExtensionSettingsFolder{app.data_dir() / extensions::kSettingsFolder}));
 
-    auto main = window::build_configured_window(app, in.config, *state, window::kMainWindowLabel);
+    auto main = window::build_configured_window(app, vyre_config, *state, window::kMainWindowLabel);
     if (!main) return fail(main.error());
+    // The main window started the extension host when extensions are installed.
+    if (auto* host = extensions::ExtensionHost::of(app))
+        host->run_when_loaded([&app] { extensions::start_extension_settings(app); });
 
     bool tray_built = false;
     if (flags.tray_enabled) {

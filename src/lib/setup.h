@@ -4,7 +4,10 @@
 #include <functional>
 #include <string>
 
+#include <vector>
+
 #include "lib/handlers.h"
+#include "lib/menu_model.h"
 
 namespace vyre {
 
@@ -12,7 +15,7 @@ namespace vyre {
 struct SetupSteps {
     std::function<Result<void>(shell::App&, const config::VyreConfig&)> grant_configured_origins;
     std::function<void(shell::App&)> install_notification_delegate;
-    std::function<Result<void>(shell::App&, const StartupFlags&)> install_app_menu;
+    std::function<Result<void>(shell::App&, const StartupFlags&, const std::vector<ExtensionEntry>&)> install_app_menu;
     // True when a panel shows the tray: only then may the window start hidden.
     std::function<Result<bool>(shell::App&, const StartupFlags&)> build_tray;
     std::function<void(shell::App&)> remove_tray;

@@ -18,6 +18,8 @@
 #include "shell/capability.h"
 #include "shell/context.h"
 #include "shell/downloads.h"
+#include "shell/extension_scheme.h"
+#include "shell/extension_view.h"
 #include "shell/ipc.h"
 #include "shell/menu_bar.h"
 #include "shell/web_process.h"
@@ -112,6 +114,18 @@ public:
     // code has named its window (a popup's first, blank document).
     void set_popup_page_config(std::string json) { popup_page_config_ = std::move(json); }
 
+    // Extensions: where their scheme's files come from, the script worlds
+    // their content scripts run in (known before the first web view is
+    // made, as every web process is told them when it starts), and who
+    // hears what their scripts send.
+    void set_extension_folders(ExtensionFolders folders) { *extension_folders_ = std::move(folders); }
+    void set_extension_worlds(std::vector<std::string> worlds) { extension_worlds_ = std::move(worlds); }
+    void set_extension_messages(ExtensionMessageFn fn) { extension_messages_ = std::move(fn); }
+    // A message of an extension's script; unheard, it gets no answer.
+    void extension_message(std::uint64_t view, const ExtensionMessage& message, ExtensionReply reply) {
+        if (extension_messages_) extension_messages_(view, message, std::move(reply));
+    }
+
     // Accessory policy: windows stay off the taskbar and the pager.
     void set_accessory(bool on) { accessory_ = on; }
 
@@ -138,6 +152,7 @@ public:
 private:
     friend class AppBuilder;
     friend class Window;
+    friend class ExtensionView;
     App(AppBuilder builder, Context context);
 
     static void on_activate(GtkApplication*, gpointer self);
@@ -162,6 +177,9 @@ private:
     std::filesystem::path page_extension_;
     PageIdentities pages_;
     std::string popup_page_config_;
+    std::shared_ptr<ExtensionFolders> extension_folders_ = std::make_shared<ExtensionFolders>();
+    std::vector<std::string> extension_worlds_;
+    ExtensionMessageFn extension_messages_;
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
     DownloadHook download_hook_;

@@ -102,9 +102,10 @@ WebKitWebContext* App::web_context() {
     g_signal_connect(web_context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
                          auto* app = static_cast<App*>(self);
                          webkit_web_context_set_web_extensions_initialization_user_data(
-                             c, app->pages_.startup(app->popup_page_config_));
+                             c, app->pages_.startup(app->popup_page_config_, app->extension_worlds_));
                      }),
                      this);
+    register_extension_scheme(web_context_, extension_folders_);
     g_signal_connect(web_context_, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer self) {
                          static_cast<App*>(self)->download_started(d);
                      }),
@@ -116,16 +117,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (s.label.empty()) return fail("a window needs a label");
     if (window(s.label)) return fail("a window labelled \"" + s.label + "\" already exists");
     WebKitUserContentManager* scripts = webkit_user_content_manager_new();
-    for (const auto& script : s.scripts) {
-        if (script.source.empty()) continue;
-        WebKitUserScript* us = webkit_user_script_new(
-            script.source.c_str(),
-            script.frames == Frames::All ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES
-                                         : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(scripts, us);
-        webkit_user_script_unref(us);
-    }
+    add_user_content(scripts, s.scripts, s.styles);
 
     WebKitSettings* settings = webkit_settings_new();
     if (s.user_agent) webkit_settings_set_user_agent(settings, s.user_agent->c_str());

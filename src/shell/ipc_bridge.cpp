@@ -124,6 +124,7 @@ void on_page_message(Window& window, WebKitUserMessage* message) {
 // TRUE tells the engine the message is ours and its answer will come.
 gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
     auto* window = static_cast<Window*>(data);
+    if (receive_extension_message(window->app(), native_view(*window), message)) return TRUE;
     if (g_strcmp0(webkit_user_message_get_name(message), channel::kMessage) == 0) {
         on_page_message(*window, message);
         return TRUE;

@@ -22,11 +22,18 @@ inline constexpr const char* kMessageType = "(sssb)";
 inline constexpr const char* kIdentity = "vyre:identity";
 inline constexpr const char* kIdentityType = "(tss)";
 // Handed to every new web process: the page configuration of a page that is
-// not named yet (a popup's first document), and every named page.
-inline constexpr const char* kStartupType = "(sa(tss))";
+// not named yet (a popup's first document), every named page, and the
+// script worlds of the extensions.
+inline constexpr const char* kStartupType = "(sa(tss)as)";
 
-// The bridge's script world; page code never sees it.
-inline constexpr const char* kBridgeWorld = "vyre-bridge";
+// page -> native: (script world, body as JSON text, origin, main frame), from
+// an extension's world or the main world of a page on the extensions' own
+// scheme (world empty); the reply is the answer's JSON text.
+inline constexpr const char* kExtension = "vyre:extension";
+inline constexpr const char* kExtensionType = "(sssb)";
+// The prefix of every extension's script world; the rest is its address host.
+inline constexpr const char* kExtensionWorldPrefix = "vyre-extension:";
+inline constexpr const char* kExtensionPagePrefix = "webkit-extension://";
 
 // Arguments larger than this, or nested deeper, are refused unread.
 inline constexpr std::size_t kMaxArgumentBytes = 16u << 20;

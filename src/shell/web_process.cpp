@@ -38,12 +38,16 @@ void PageIdentities::forget(const std::string& label) {
     std::erase_if(pages_, [&](const auto& p) { return p.second.label == label; });
 }
 
-GVariant* PageIdentities::startup(const std::string& unnamed_page_config) const {
+GVariant* PageIdentities::startup(const std::string& unnamed_page_config,
+                                  const std::vector<std::string>& extension_worlds) const {
     GVariantBuilder pages;
     g_variant_builder_init(&pages, G_VARIANT_TYPE("a(tss)"));
     for (const auto& [id, e] : pages_)
         g_variant_builder_add(&pages, "(tss)", guint64(id), e.label.c_str(), e.page_config.c_str());
-    return g_variant_new(channel::kStartupType, unnamed_page_config.c_str(), &pages);
+    GVariantBuilder worlds;
+    g_variant_builder_init(&worlds, G_VARIANT_TYPE("as"));
+    for (const auto& world : extension_worlds) g_variant_builder_add(&worlds, "s", world.c_str());
+    return g_variant_new(channel::kStartupType, unnamed_page_config.c_str(), &pages, &worlds);
 }
 
 void PageIdentities::tell(WebKitWebView* through, std::uint64_t page) const {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/result.h"
 
@@ -24,8 +25,8 @@ public:
     void name(std::uint64_t page, std::string label, std::string page_config);
     void forget(const std::string& label);
     // What a new web process is told: the configuration of a page not named
-    // yet, and every named page. Floating.
-    GVariant* startup(const std::string& unnamed_page_config) const;
+    // yet, every named page and the extensions' script worlds. Floating.
+    GVariant* startup(const std::string& unnamed_page_config, const std::vector<std::string>& extension_worlds) const;
     // Names `page` to the web process of `through`, which may be the page's
     // own view or one that shares its process.
     void tell(WebKitWebView* through, std::uint64_t page) const;

@@ -107,6 +107,16 @@ std::optional<std::string> Window::url() const {
     return std::string(uri);
 }
 
+std::string Window::page_title() const {
+    const char* title = webkit_web_view_get_title(view_);
+    return title ? title : "";
+}
+
+Size Window::view_size() const {
+    return Size{double(gtk_widget_get_allocated_width(GTK_WIDGET(view_))),
+                double(gtk_widget_get_allocated_height(GTK_WIDGET(view_)))};
+}
+
 void Window::load_url(std::string_view url) { webkit_web_view_load_uri(view_, std::string(url).c_str()); }
 
 void Window::reload() { webkit_web_view_reload(view_); }

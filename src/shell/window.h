@@ -23,6 +23,20 @@ enum class Frames { All, MainOnly };
 struct UserScript {
     std::string source;
     Frames frames = Frames::All;
+    // An extension's script: its script world (none: the page's own), the
+    // addresses it runs on in WebKit's pattern form (none: every one), those
+    // it skips, and whether it waits for the end of the document.
+    std::string world;
+    std::vector<std::string> allow, block;
+    bool at_end = false;
+};
+
+// An extension's style sheet, in its world, on the addresses it names.
+struct UserStyle {
+    std::string source;
+    Frames frames = Frames::All;
+    std::string world;
+    std::vector<std::string> allow, block;
 };
 
 struct Rgb {
@@ -90,6 +104,7 @@ struct WindowSettings {
     // script; empty for none.
     std::string page_config;
     std::vector<UserScript> scripts;
+    std::vector<UserStyle> styles;
     std::vector<std::string> browser_args;
     bool focused = false;
     bool back_forward_gestures = false;
@@ -161,6 +176,10 @@ public:
     void resize_inner(int width, int height);
 
     std::optional<std::string> url() const;
+    // The page's own title (its document's), empty for none.
+    std::string page_title() const;
+    // The web view's size, in logical pixels.
+    Size view_size() const;
     void load_url(std::string_view url);
     void reload();
     // The page is still loading (its main document or what it pulls in).

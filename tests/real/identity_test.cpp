@@ -83,6 +83,26 @@ TEST_F(Identity, SandboxedDocumentIsRefusedEveryCommand) {
     expect_all_refused(r);
 }
 
+TEST_F(Identity, SandboxedDocumentThatClaimsTheSiteOriginIsRefused) {
+    // Every origin that page code can rewrite says the site's; the document's own stays opaque.
+    site.route("/", [](const Request&) {
+        Response r{200, "text/html; charset=utf-8", page("Claiming", std::string("<script>") + R"(
+          const claim = {get: () => 'http://127.0.0.1:47801', configurable: true};
+          Object.defineProperty(window, 'origin', claim);
+          Object.defineProperty(Document.prototype, 'origin', claim);
+          Object.defineProperty(document, 'origin', claim);
+        )" + kTryCommands + R"(
+          addEventListener('load', async () => report('claiming', await tryAll()));
+        </script>)")};
+        r.headers["Content-Security-Policy"] = "sandbox allow-scripts";
+        return r;
+    });
+    Program app(test_program("site"));
+    json r = report(site, "claiming", app);
+    ASSERT_EQ(r["origin"], "http://127.0.0.1:47801") << "the page could not make its claim";
+    expect_all_refused(r);
+}
+
 TEST_F(Identity, PopupOfASandboxedFrameIsRefusedEveryCommand) {
     site.page("/", page("Main", R"(<iframe sandbox="allow-scripts allow-popups" src="/frame"></iframe>)"));
     site.page("/frame", page("Frame", R"(<script>

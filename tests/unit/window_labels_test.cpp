@@ -8,17 +8,18 @@ namespace {
 TEST(WindowLabels, KindsOfEveryLabel) {
     struct Case {
         const char* label;
-        bool popup, further;
+        bool popup, further, app;
     };
     const Case cases[] = {
-        {"vyre", false, false},        {"vyre-1", false, true},  {"vyre-23", false, true},
-        {"vyre-popup-2", true, true},  {"vyre-popup-", true, true}, {"other", false, false},
-        {"", false, false},            {"vyrex", false, false},
+        {"vyre", false, false, true},        {"vyre-1", false, true, true},  {"vyre-23", false, true, true},
+        {"vyre-popup-2", true, true, false},  {"vyre-popup-", true, true, false}, {"other", false, false, false},
+        {"", false, false, false},            {"vyrex", false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(is_popup_label(c.label), c.popup);
         EXPECT_EQ(is_further_window_label(c.label), c.further);
+        EXPECT_EQ(is_app_window_label(c.label), c.app);
     }
 }
 

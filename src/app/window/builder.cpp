@@ -1,5 +1,6 @@
 #include "app/window/builder.h"
 
+#include "app/extensions/extension_host.h"
 #include "app/navigation/navigation.h"
 #include "app/notification/page_signals.h"
 #include "app/passkey/passkey_handler.h"
@@ -96,10 +97,23 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     BuildEnv env;
     env.primary_work_area = primary_work_area();
     if (uses_saved_title_bar_color(w, request.label)) env.saved_title_bar_color = read_title_bar_color(app.data_dir());
-    env.extensions_active = false;  // no extension host on this build yet
+    // The first window built while extensions are installed starts their host.
+    extensions::ExtensionHost* host =
+        config.extensions_dir ? extensions::ExtensionHost::ensure(app, *config.extensions_dir, w.incognito) : nullptr;
+    env.extensions_active = host != nullptr;
     env.language = detect_ui_language();
 
     shell::WindowSettings settings = window_settings(config, request, env);
+    if (host) {
+        settings.scripts.insert(settings.scripts.end(), host->window_scripts().begin(), host->window_scripts().end());
+        settings.styles = host->window_styles();
+    }
+    // Its first page waits while the extensions are still loading.
+    std::optional<std::string> deferred_url;
+    if (host && host->loading() && !request.opener) {
+        deferred_url = settings.start_url;
+        settings.start_url = "about:blank";
+    }
     // Its first request already goes through the sign-in and trust handling.
     const bool auth = wants_auth_handling(config, request.label);
     if (auth) settings.start_url = "about:blank";
@@ -140,6 +154,13 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     if (!built) return built;
     shell::Window* window = *built;
     install_script_dialogs(*window);
+    if (host) {
+        host->add_tab(*window);
+        if (deferred_url)
+            host->run_when_loaded([&app, label = window->label(), url = *deferred_url] {
+                if (shell::Window* still = app.window(label)) still->load_url(url);
+            });
+    }
 
     if (!w.incognito && !w.ignore_certificate_errors)
         passkey::install_passkey_handler(

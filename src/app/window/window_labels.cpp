@@ -16,4 +16,8 @@ bool is_popup_label(std::string_view label) { return label.starts_with(kPopupPre
 
 bool is_further_window_label(std::string_view label) { return label.starts_with(kAppWindowPrefix); }
 
+bool is_app_window_label(std::string_view label) {
+    return label == kMainWindowLabel || (is_further_window_label(label) && !is_popup_label(label));
+}
+
 }  // namespace vyre::window

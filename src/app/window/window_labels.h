@@ -17,5 +17,7 @@ std::string popup_label(std::uint32_t n);
 bool is_popup_label(std::string_view label);
 // Any window of ours but the main one: further app windows and popups.
 bool is_further_window_label(std::string_view label);
+// The main window and further app windows, not popups.
+bool is_app_window_label(std::string_view label);
 
 }  // namespace vyre::window

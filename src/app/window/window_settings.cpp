@@ -67,10 +67,14 @@ shell::WindowSettings window_settings(const config::VyreConfig& config, const Wi
     for (const PlannedScript& planned : plan_page_scripts(w, config.user_script)) {
         // The page object goes with the page's identity: popups share their
         // opener's scripts, but not its configuration.
-        if (planned.script == PageScript::PageConfig)
+        if (planned.script == PageScript::PageConfig) {
             s.page_config = page_config_json(w, env.extensions_active, request.features.has_value());
-        else
-            s.scripts.push_back({script_source(planned.script, user_script), planned.frames});
+        } else {
+            shell::UserScript script;
+            script.source = script_source(planned.script, user_script);
+            script.frames = planned.frames;
+            s.scripts.push_back(std::move(script));
+        }
     }
 
     if (w.enable_wasm) s.browser_args = {"--enable-features=SharedArrayBuffer", "--enable-unsafe-webgpu"};

@@ -27,7 +27,6 @@ struct Identity {
 };
 
 WebKitWebExtension* the_extension = nullptr;
-WebKitScriptWorld* bridge_world = nullptr;
 std::string unnamed_page_config;
 std::unordered_map<guint64, Identity> named_pages;
 
@@ -102,20 +101,40 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     delete call;
 }
 
+// The frame's context in `world`, also held by the frame until its next
+// document in that world or its end. Dropping a context's last reference
+// tells the engine that its global's whole object graph is abandoned, which
+// it takes for a tenth of the heap: done for every frame of a page as it
+// loads, that brings one collection after another forward.
+JSCContext* held_context(WebKitFrame* frame, WebKitScriptWorld* world, const char* key) {
+    JSCContext* context = world ? webkit_frame_get_js_context_for_script_world(frame, world)
+                                : webkit_frame_get_js_context(frame);
+    if (context) g_object_set_data_full(G_OBJECT(frame), key, g_object_ref(context), g_object_unref);
+    return context;
+}
+
 // The frame's own origin as its document has it: "null" for an opaque one
-// (a sandboxed document), whatever its address says. Read in the bridge's
-// world, where page code cannot shadow it.
+// (a sandboxed document), whatever its address says. `document` cannot be
+// replaced on a window, and the origin is read natively, so page code cannot
+// change the answer. No script world of our own: the engine would give every
+// frame a second global for it, about 0.17 MiB each.
 std::string own_origin(WebKitFrame* frame) {
-    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, bridge_world);
-    JSCValue* origin = context ? jsc_context_evaluate(context, "self.origin", -1) : nullptr;
+    JSCContext* context = webkit_frame_get_js_context(frame);
+    if (!context) return "null";
+    JSCValue* global = jsc_context_get_global_object(context);
+    JSCValue* document = jsc_value_object_get_property(global, "document");
     std::string text;
-    if (origin && jsc_value_is_string(origin)) {
-        gchar* s = jsc_value_to_string(origin);
-        text = s ? s : "";
-        g_free(s);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    WebKitDOMNode* node = jsc_value_is_object(document) ? webkit_dom_node_for_js_value(document) : nullptr;
+    if (node && WEBKIT_DOM_IS_DOCUMENT(node)) {
+        gchar* origin = webkit_dom_document_get_origin(WEBKIT_DOM_DOCUMENT(node));
+        text = origin ? origin : "";
+        g_free(origin);
     }
-    if (origin) g_object_unref(origin);
-    if (context) g_object_unref(context);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(document);
+    g_object_unref(global);
+    g_object_unref(context);
     return text.empty() ? "null" : text;
 }
 
@@ -142,29 +161,96 @@ void send_to_view(WebKitWebPage* page, const char* name, GVariant* params, JSCVa
     webkit_web_page_send_message_to_view(page, webkit_user_message_new(name, params), nullptr, on_answer, call);
 }
 
-void post(double id, const char* command, const char* arguments, JSCValue* callback, gpointer data) {
-    if (!callback || !jsc_value_is_function(callback)) return;
+void post(double id, const char* command, const char* arguments, JSCValue* callback, FrameSource* source) {
     if (!std::isfinite(id)) return answer(callback, nullptr, "[Vyre] the page is gone");
-    auto from = sender(static_cast<FrameSource*>(data), callback);
+    auto from = sender(source, callback);
     if (!from) return;
     if (arguments && std::strlen(arguments) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, (std::string("the arguments of ") + command + " are too large").c_str());
     GVariant* params = g_variant_new("(x@s@ssb)", static_cast<gint64>(id), variant_text(command),
-                                     variant_text(arguments), from->second.c_str(),
-                                     static_cast<FrameSource*>(data)->main ? TRUE : FALSE);
+                                     variant_text(arguments), from->second.c_str(), source->main ? TRUE : FALSE);
     send_to_view(from->first, channel::kInvoke, params, callback);
 }
 
 // A text for one of the window's named handlers.
-void post_message(const char* name, const char* body, JSCValue* callback, gpointer data) {
-    if (!callback || !jsc_value_is_function(callback)) return;
-    auto from = sender(static_cast<FrameSource*>(data), callback);
+void post_message(const char* name, const char* body, JSCValue* callback, FrameSource* source) {
+    auto from = sender(source, callback);
     if (!from) return;
     if (body && std::strlen(body) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, "[Vyre] the message is too large");
     GVariant* params = g_variant_new("(@s@ssb)", variant_text(name), variant_text(body), from->second.c_str(),
-                                     static_cast<FrameSource*>(data)->main ? TRUE : FALSE);
+                                     source->main ? TRUE : FALSE);
     send_to_view(from->first, channel::kMessage, params, callback);
+}
+
+const Identity* identity_of(const FrameSource* source) {
+    auto named = named_pages.find(source->page);
+    return named == named_pages.end() ? nullptr : &named->second;
+}
+
+// The label the page's window has now (null while it is not named yet).
+char* label_of(const FrameSource* source) {
+    const Identity* identity = identity_of(source);
+    return identity ? g_strdup(identity->label.c_str()) : nullptr;
+}
+
+// The page configuration of the page's window as it is named now, as JSON.
+char* config_of(const FrameSource* source) {
+    const Identity* identity = identity_of(source);
+    return g_strdup(identity ? identity->page_config.c_str() : unnamed_page_config.c_str());
+}
+
+// The page world's one way out, bound to its frame: a command ("invoke"), a
+// text for a named handler ("message"), the window's label ("label") or its
+// page configuration ("config"). One function rather than one for each:
+// every frame of a page gets it.
+char* page_channel(const char* kind, double id, const char* name, const char* text, JSCValue* callback,
+                   gpointer data) {
+    auto* source = static_cast<FrameSource*>(data);
+    if (g_strcmp0(kind, "label") == 0) return label_of(source);
+    if (g_strcmp0(kind, "config") == 0) return config_of(source);
+    if (!callback || !jsc_value_is_function(callback)) return nullptr;
+    if (g_strcmp0(kind, "invoke") == 0) post(id, name, text, callback, source);
+    else if (g_strcmp0(kind, "message") == 0) post_message(name, text, callback, source);
+    return nullptr;
+}
+
+// What an extension's script says: which world it runs in is the web
+// process's record, bound to the function, never the script's word.
+struct ExtensionSource : FrameSource {
+    std::string world;
+    ExtensionSource(guint64 p, WebKitFrame* f, std::string w) : FrameSource(p, f), world(std::move(w)) {}
+};
+
+void post_extension(const char* body, JSCValue* callback, gpointer data) {
+    if (!callback || !jsc_value_is_function(callback)) return;
+    auto* source = static_cast<ExtensionSource*>(data);
+    auto from = sender(source, callback);
+    if (!from) return;
+    if (body && std::strlen(body) > channel::kMaxArgumentBytes)
+        return answer(callback, nullptr, "[Vyre] the message is too large");
+    GVariant* params = g_variant_new("(s@ssb)", source->world.c_str(), variant_text(body), from->second.c_str(),
+                                     source->main ? TRUE : FALSE);
+    send_to_view(from->first, channel::kExtension, params, callback);
+}
+
+void give_extension_channel(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame, const char* world) {
+    JSCValue* fn = jsc_value_new_function(
+        context, nullptr, G_CALLBACK(post_extension), new ExtensionSource(webkit_web_page_get_id(page), frame, world),
+        [](gpointer d) { delete static_cast<ExtensionSource*>(d); }, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_define_property_data(global, "__vyreExtensionPost", JSC_VALUE_PROPERTY_CONFIGURABLE, fn);
+    g_object_unref(global);
+    g_object_unref(fn);
+}
+
+// An extension's content scripts run in its world; they get its channel.
+void on_extension_world_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer name) {
+    const std::string key = std::string("vyre-context-") + static_cast<const char*>(name);
+    JSCContext* context = held_context(frame, world, key.c_str());
+    if (!context) return;
+    give_extension_channel(context, page, frame, static_cast<const char*>(name));
+    g_object_unref(context);
 }
 
 // Runs `script` (a function expression) in `context` and calls it with
@@ -179,39 +265,25 @@ void call_script(JSCContext* context, std::string_view script, std::vector<JSCVa
     for (JSCValue* v : args) g_object_unref(v);
 }
 
-// The label the page's window has now, for the page world's IPC object.
-char* label_of(gpointer data) {
-    auto named = named_pages.find(*static_cast<guint64*>(data));
-    return named == named_pages.end() ? nullptr : g_strdup(named->second.label.c_str());
-}
-
 // A new window, before any of its scripts: the page world gets its
-// configuration and the IPC object, bound to this frame. A popup's first
+// configuration and the IPC object, bound to this frame. Both are made at
+// their first use: most frames of a page never touch them. A popup's first
 // window lives on into its first page, so this may come twice for one.
 void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     guint64 id = webkit_web_page_get_id(page);
     auto named = named_pages.find(id);
     const std::string& config = named == named_pages.end() ? unnamed_page_config : named->second.page_config;
 
-    JSCContext* context = webkit_frame_get_js_context(frame);
-    if (!config.empty()) {
-        JSCValue* value = jsc_value_new_from_json(context, config.c_str());
-        if (value) {
-            jsc_context_set_value(context, "vyreConfig", value);
-            g_object_unref(value);
-        }
-    }
-    JSCValue* post_fn = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(post), new FrameSource(id, frame),
-        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 4, G_TYPE_DOUBLE, G_TYPE_STRING,
-        G_TYPE_STRING, JSC_TYPE_VALUE);
-    JSCValue* message_fn = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(post_message), new FrameSource(id, frame),
-        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 3, G_TYPE_STRING, G_TYPE_STRING,
-        JSC_TYPE_VALUE);
-    JSCValue* label = jsc_value_new_function(context, nullptr, G_CALLBACK(label_of), new guint64(id),
-                                             [](gpointer d) { delete static_cast<guint64*>(d); }, G_TYPE_STRING, 0);
-    call_script(context, embedded::script_ipc(), {post_fn, label, message_fn});
+    JSCContext* context = held_context(frame, nullptr, "vyre-context");
+    if (!context) return;
+    JSCValue* fn = jsc_value_new_function(
+        context, nullptr, G_CALLBACK(page_channel), new FrameSource(id, frame),
+        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_STRING, 5, G_TYPE_STRING, G_TYPE_DOUBLE,
+        G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE);
+    call_script(context, embedded::script_ipc(), {fn, jsc_value_new_boolean(context, !config.empty())});
+    // An extension's own page speaks for that extension from its main world.
+    const char* uri = webkit_frame_get_uri(frame);
+    if (uri && g_str_has_prefix(uri, channel::kExtensionPagePrefix)) give_extension_channel(context, page, frame, "");
     g_object_unref(context);
 }
 
@@ -224,7 +296,8 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     if (startup && g_variant_is_of_type(startup, G_VARIANT_TYPE(channel::kStartupType))) {
         GVariant* pages = nullptr;
         const char* unnamed = nullptr;
-        g_variant_get(startup, "(&s@a(tss))", &unnamed, &pages);
+        GVariant* worlds = nullptr;
+        g_variant_get(startup, "(&s@a(tss)@as)", &unnamed, &pages, &worlds);
         unnamed_page_config = unnamed;
         GVariantIter iter;
         g_variant_iter_init(&iter, pages);
@@ -233,8 +306,16 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
             g_variant_unref(page);
         }
         g_variant_unref(pages);
+        gsize count = 0;
+        const gchar** names = g_variant_get_strv(worlds, &count);
+        for (gsize i = 0; i < count; ++i) {
+            WebKitScriptWorld* world = webkit_script_world_new_with_name(names[i]);
+            g_signal_connect_data(world, "window-object-cleared", G_CALLBACK(on_extension_world_cleared),
+                                  g_strdup(names[i]), +[](gpointer d, GClosure*) { g_free(d); }, GConnectFlags(0));
+        }
+        g_free(names);
+        g_variant_unref(worlds);
     }
-    bridge_world = webkit_script_world_new_with_name(channel::kBridgeWorld);
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                      nullptr);

@@ -1,0 +1,64 @@
+#include "app/extensions/content_scripts.h"
+
+#include "base/served_files.h"
+#include "shell/files.h"
+#include "shell/page_channel.h"
+
+namespace vyre::extensions {
+
+std::string extension_world(const std::string& host) { return shell::channel::kExtensionWorldPrefix + host; }
+
+std::vector<std::string> engine_patterns(const std::vector<std::string>& matches) {
+    std::vector<std::string> out;
+    for (const auto& m : matches) {
+        if (m == "<all_urls>") return {};
+        if (m.starts_with("*://")) {
+            out.push_back("http" + m.substr(1));
+            out.push_back("https" + m.substr(1));
+        } else {
+            out.push_back(m);
+        }
+    }
+    return out;
+}
+
+Result<ContentParts> content_parts(const std::filesystem::path& folder, const std::vector<ContentScript>& scripts,
+                                   const std::string& world, const std::string& prelude) {
+    ContentParts parts;
+    auto read = [&](const std::string& name) -> Result<std::string> {
+        auto file = resolve_served_file(folder, name);
+        if (!file) return fail("the content script " + name + " cannot be used: " + file.error());
+        auto text = shell::read_text_file(*file);
+        if (!text || !*text) return fail("the content script " + name + " cannot be read");
+        return std::move(**text);
+    };
+    for (const ContentScript& cs : scripts) {
+        // Nothing matches an empty list; WebKit would read it as every address.
+        if (cs.matches.empty()) continue;
+        shell::UserScript base;
+        base.frames = cs.all_frames ? shell::Frames::All : shell::Frames::MainOnly;
+        base.world = world;
+        base.allow = engine_patterns(cs.matches);
+        base.block = engine_patterns(cs.exclude_matches);
+        base.at_end = cs.run_at != RunAt::document_start;
+        for (const auto& name : cs.css) {
+            auto text = read(name);
+            if (!text) return fail(text.error());
+            parts.styles.push_back({std::move(*text), base.frames, world, base.allow, base.block});
+        }
+        if (cs.js.empty()) continue;
+        shell::UserScript api = base;
+        api.source = prelude;
+        parts.scripts.push_back(std::move(api));
+        for (const auto& name : cs.js) {
+            auto text = read(name);
+            if (!text) return fail(text.error());
+            shell::UserScript script = base;
+            script.source = std::move(*text);
+            parts.scripts.push_back(std::move(script));
+        }
+    }
+    return parts;
+}
+
+}  // namespace vyre::extensions

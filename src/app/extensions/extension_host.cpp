@@ -1,0 +1,268 @@
+#include "app/extensions/extension_host.h"
+
+#include <cstdlib>
+
+#include "app/extensions/content_scripts.h"
+#include "app/extensions/extension_api.h"
+#include "app/extensions/extension_scripts.h"
+#include "base/log.h"
+#include "base/url.h"
+#include "shell/files.h"
+#include "shell/main_thread.h"
+
+namespace vyre::extensions {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kBackgroundPage = "_generated_background_page.html";
+
+class MainLoopTimer : public Timer {
+public:
+    void start(std::chrono::milliseconds delay, std::function<void()> fire) override {
+        shell::run_after(delay, std::move(fire));
+    }
+};
+
+// The user's language as the locale rules name it ("de_AT").
+std::string user_language() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        // LANGUAGE is a list; its first entry counts.
+        if (auto colon = text.find(':'); colon != std::string::npos) text.resize(colon);
+        if (!text.empty()) return normalise_ui_locale(text);
+    }
+    return normalise_ui_locale("");
+}
+
+std::string html_attribute(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// What the API script knows of the extension, as a JSON literal.
+std::string api_info(const ExtensionHost::Extension& x, bool content_script) {
+    // Each message with stand-ins for $1..$9 that the script fills in.
+    std::vector<std::string> markers;
+    for (char d = '1'; d <= '9'; ++d) markers.push_back(std::string("\x01") + d);
+    json messages = json::object();
+    for (const Catalogue& catalogue : x.locales.catalogues)
+        for (const auto& [name, _] : catalogue)
+            if (!messages.contains(name)) messages[name] = get_message(x.locales, x.id, name, markers);
+    std::string language = x.locales.ui_locale;
+    std::replace(language.begin(), language.end(), '_', '-');
+    json info = {{"id", x.id},
+                 {"baseUrl", x.base_url},
+                 {"manifest", x.manifest.raw.is_object() ? x.manifest.raw : json::object()},
+                 {"messages", std::move(messages)},
+                 {"uiLocale", x.locales.ui_locale},
+                 {"uiLanguage", language},
+                 {"contentScript", content_script}};
+    // ASCII only: no line separator ends the literal early.
+    return info.dump(-1, ' ', true, json::error_handler_t::replace);
+}
+
+std::string prelude(const ExtensionHost::Extension& x, bool content_script) {
+    return "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script) + ");";
+}
+
+}  // namespace
+
+ExtensionHost* ExtensionHost::of(shell::App& app) { return app.state<ExtensionHost>().get(); }
+
+ExtensionHost* ExtensionHost::ensure(shell::App& app, const fs::path& directory, bool incognito) {
+    if (auto* host = of(app)) return host;
+    if (list_extension_directories(directory).empty()) return nullptr;
+    auto host = std::make_shared<ExtensionHost>(app, directory, incognito);
+    app.manage(host);
+    return host.get();
+}
+
+ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito)
+    : app_(app),
+      directory_(std::move(directory)),
+      incognito_(incognito),
+      ui_language_(user_language()),
+      storage_(incognito ? std::nullopt : std::optional<fs::path>(app.data_dir() / "extension-storage")),
+      timer_(std::make_unique<MainLoopTimer>()) {
+    auto folders = list_extension_directories(directory_);
+    deferral_ = std::make_unique<ExtensionDeferral>(folders.size(), *timer_, [](std::string_view line) { log(line); });
+    records_ = discover_extensions(directory_);
+
+    std::vector<std::string> worlds;
+    for (const fs::path& folder : folders) {
+        load(folder);
+        deferral_->load_finished();
+    }
+    for (const auto& [id, x] : extensions_) worlds.push_back(extension_world(x->host));
+    app_.set_extension_worlds(std::move(worlds));
+    app_.set_extension_folders([this](const std::string& host) -> std::optional<fs::path> {
+        const Extension* x = find_by_host(host);
+        if (!x) return std::nullopt;
+        return x->folder;
+    });
+    app_.set_extension_messages(
+        [this](std::uint64_t view, const shell::ExtensionMessage& message, shell::ExtensionReply reply) {
+            handle_extension_message(*this, view, message, std::move(reply));
+        });
+    for (auto& [id, x] : extensions_) start_background(*x);
+}
+
+ExtensionHost::~ExtensionHost() {
+    app_.set_extension_messages({});
+    app_.set_extension_folders({});
+}
+
+void ExtensionHost::load(const fs::path& folder) {
+    std::string id = folder.filename().string();
+    auto manifest = load_extension_manifest(folder, ui_language_);
+    if (!manifest) return log("Could not read the extension " + id + ": " + manifest.error());
+    auto x = std::make_unique<Extension>();
+    x->id = id;
+    x->host = extension_url_host(id);
+    x->folder = folder;
+    x->manifest = std::move(*manifest);
+    x->locales = load_locales(folder, x->manifest.default_locale, ui_language_);
+    x->base_url = std::string(shell::kExtensionScheme) + "://" + x->host + "/";
+    x->page_prelude = prelude(*x, false);
+    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), prelude(*x, true));
+    if (!parts) return log("Could not load the extension " + id + ": " + parts.error());
+    for (auto& s : parts->scripts) window_scripts_.push_back(std::move(s));
+    for (auto& s : parts->styles) window_styles_.push_back(std::move(s));
+    extensions_[id] = std::move(x);
+}
+
+void ExtensionHost::start_background(Extension& x) {
+    const Background& bg = x.manifest.background;
+    if (bg.kind == Background::Kind::none) {
+        x.background_ready = true;
+        return;
+    }
+    x.background = make_hidden_view(x);
+    std::string id = x.id;
+    // Told once, when its page first stands.
+    auto told = std::make_shared<bool>(false);
+    x.background->on_loaded([this, id, told] {
+        if (*told) return;
+        *told = true;
+        auto found = extensions_.find(id);
+        if (found == extensions_.end()) return;
+        Extension* loaded = found->second.get();
+        loaded->background_ready = true;
+        auto waiting = std::move(loaded->waiting);
+        loaded->waiting.clear();
+        for (auto& fn : waiting) fn();
+        if (!loaded->background) return;
+        if (auto reason = install_reason(*loaded))
+            shell::call_in_view(loaded->background->id(), "", kDeliverBody,
+                                json({{"type", "installed"}, {"reason", *reason}}).dump());
+    });
+    if (bg.kind == Background::Kind::page) {
+        if (auto url = page_url(x, bg.page)) return x.background->load(*url);
+        return log("Could not load the extension " + x.id + ": its background page leaves the extension");
+    }
+    std::string html = "<!DOCTYPE html><meta charset=\"utf-8\">";
+    for (const auto& script : bg.scripts)
+        html += std::string("<script") + (bg.module ? " type=\"module\"" : "") + " src=\"/" +
+                html_attribute(script) + "\"></script>";
+    x.background->load_html(html, x.base_url + kBackgroundPage);
+}
+
+std::optional<std::string> ExtensionHost::install_reason(const Extension& x) {
+    // Nothing is kept for an incognito host: every start is an install.
+    auto marker = storage_.file(x.id, "installed");
+    if (!marker) return "install";
+    auto seen = shell::read_text_file(*marker);
+    if (seen && *seen && **seen == x.manifest.version) return std::nullopt;
+    bool first = !seen || !*seen;
+    if (auto made = shell::ensure_private_dir(marker->parent_path()); made)
+        (void)shell::write_file_atomic(*marker, x.manifest.version);
+    return first ? "install" : "update";
+}
+
+const ExtensionHost::Extension* ExtensionHost::find(const std::string& id) const {
+    auto found = extensions_.find(id);
+    return found == extensions_.end() ? nullptr : found->second.get();
+}
+
+const ExtensionHost::Extension* ExtensionHost::find_by_host(const std::string& host) const {
+    for (const auto& [id, x] : extensions_)
+        if (x->host == host) return x.get();
+    return nullptr;
+}
+
+std::optional<std::string> ExtensionHost::page_url(const Extension& x, const std::string& path) const {
+    auto base = Url::parse(x.base_url);
+    auto url = base ? base->resolve(path) : std::nullopt;
+    if (!url || url->scheme() != base->scheme() || url->host() != base->host()) return std::nullopt;
+    return url->text();
+}
+
+std::unique_ptr<shell::ExtensionView> ExtensionHost::make_hidden_view(const Extension& x) {
+    shell::UserScript api;
+    api.source = x.page_prelude;
+    auto view = std::make_unique<shell::ExtensionView>(app_, std::vector<shell::UserScript>{api}, incognito_);
+    note_view(view->id(), x.id);
+    return view;
+}
+
+std::unique_ptr<shell::PageWindow> ExtensionHost::make_page_window(const Extension& x, const std::string& title) {
+    shell::UserScript api;
+    api.source = x.page_prelude;
+    auto window = std::make_unique<shell::PageWindow>(app_, title, std::vector<shell::UserScript>{api}, incognito_);
+    note_view(window->view_id(), x.id);
+    return window;
+}
+
+std::vector<std::uint64_t> ExtensionHost::page_views(const std::string& id) const {
+    std::vector<std::uint64_t> out;
+    // The background page first: it is the one that answers as a rule.
+    if (const Extension* x = find(id); x && x->background) out.push_back(x->background->id());
+    for (const auto& [view, owner] : page_views_)
+        if (owner == id && (out.empty() || out.front() != view)) out.push_back(view);
+    return out;
+}
+
+void ExtensionHost::when_background_ready(const std::string& id, std::function<void()> fn) {
+    auto found = extensions_.find(id);
+    if (found == extensions_.end() || found->second->background_ready) return fn();
+    found->second->waiting.push_back(std::move(fn));
+}
+
+void ExtensionHost::add_tab(shell::Window& window) {
+    std::uint64_t view = shell::extension_view_id(window);
+    tab_windows_[view] = window.label();
+    tabs_.register_tab(view, view_facts());
+}
+
+ViewLookup ExtensionHost::view_facts() const {
+    return [this](ViewId view) {
+        ViewFacts facts;
+        auto label = tab_windows_.find(view);
+        shell::Window* window = label == tab_windows_.end() ? nullptr : app_.window(label->second);
+        if (!window || shell::extension_view_id(*window) != view) return facts;
+        facts.alive = true;
+        facts.in_key_window = window->has_focus();
+        facts.url = window->url().value_or("");
+        facts.title = window->page_title();
+        facts.loading = window->is_loading();
+        shell::Size size = window->view_size();
+        facts.width = static_cast<int>(size.width);
+        facts.height = static_cast<int>(size.height);
+        return facts;
+    };
+}
+
+}  // namespace vyre::extensions

@@ -1,0 +1,79 @@
+// Installed extensions: which folders hold one, what each is called and
+// which page it offers, and the whole manifest the host runs it from.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "base/result.h"
+
+namespace vyre::extensions {
+
+// What the menu and the page windows know of an installed extension.
+struct ExtensionRecord {
+    std::string id;                   // the folder's name
+    std::string name;                 // display name; the id when there is none
+    std::optional<std::string> page;  // relative to the extension's root, no leading "/"
+
+    bool operator==(const ExtensionRecord&) const = default;
+};
+
+// The folders directly inside `directory` that hold a regular file
+// "manifest.json" (links followed), in path order. Unreadable: empty.
+std::vector<std::filesystem::path> list_extension_directories(const std::filesystem::path& directory);
+
+// None when the folder has no name or its manifest is no JSON text. Reads
+// only the default locale's catalogue, never logs.
+std::optional<ExtensionRecord> read_extension_manifest(const std::filesystem::path& folder);
+
+// The records of every listed folder whose manifest reads.
+std::vector<ExtensionRecord> discover_extensions(const std::filesystem::path& directory);
+
+// The host of the extension's "webkit-extension://" addresses: the id when
+// it is a valid lower-case DNS label, else "x" and the hex of its first 28
+// bytes.
+std::string extension_url_host(std::string_view id);
+
+enum class RunAt { document_start, document_end, document_idle };
+
+struct ContentScript {
+    std::vector<std::string> matches, exclude_matches;
+    std::vector<std::string> js, css;  // paths inside the extension, no leading "/"
+    RunAt run_at = RunAt::document_idle;
+    bool all_frames = false;
+};
+
+struct Background {
+    enum class Kind { none, scripts, page, service_worker };
+    Kind kind = Kind::none;
+    std::vector<std::string> scripts;  // kind scripts; the service worker's one script
+    std::string page;                  // kind page
+    bool module = false;               // "type": "module"
+};
+
+struct ExtensionManifest {
+    int manifest_version = 0;
+    std::string name;  // localised
+    std::string version;
+    std::optional<std::string> default_locale;
+    std::vector<ContentScript> content_scripts;
+    Background background;
+    // API permissions; host patterns (v3 host_permissions, and the patterns
+    // a v2 manifest lists among its permissions) apart.
+    std::vector<std::string> permissions, optional_permissions;
+    std::vector<std::string> host_permissions, optional_host_permissions;
+    std::optional<std::string> popup_page, options_page;  // no leading "/"
+    nlohmann::json raw;  // the manifest with its "__MSG_…__" texts localised
+};
+
+// The manifest of the extension in `folder`, its texts in `ui_language`
+// (such as "de_AT") where the extension has them. The error says what makes
+// the manifest unusable.
+Result<ExtensionManifest> load_extension_manifest(const std::filesystem::path& folder, std::string_view ui_language);
+
+}  // namespace vyre::extensions

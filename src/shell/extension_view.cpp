@@ -1,0 +1,239 @@
+#include "shell/extension_view.h"
+
+#include <unordered_map>
+
+#include "shell/app.h"
+#include "shell/native.h"
+#include "shell/page_channel.h"
+
+namespace vyre::shell {
+namespace {
+
+constexpr const char* kViewIdKey = "vyre-extension-view-id";
+
+// Main thread only; an entry goes with its view.
+std::unordered_map<std::uint64_t, WebKitWebView*>& views() {
+    static std::unordered_map<std::uint64_t, WebKitWebView*> known;
+    return known;
+}
+
+std::uint64_t id_of(WebKitWebView* view) {
+    if (auto id = reinterpret_cast<std::uintptr_t>(g_object_get_data(G_OBJECT(view), kViewIdKey)))
+        return static_cast<std::uint64_t>(id);
+    static std::uint64_t next = 0;
+    std::uint64_t id = ++next;
+    g_object_set_data(G_OBJECT(view), kViewIdKey, reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(id)));
+    views()[id] = view;
+    g_object_weak_ref(
+        G_OBJECT(view), +[](gpointer id, GObject*) { views().erase(reinterpret_cast<std::uintptr_t>(id)); },
+        reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(id)));
+    return id;
+}
+
+// The engine's message until its answer goes; no answer sends none.
+struct Pending {
+    explicit Pending(WebKitUserMessage* m) : message(WEBKIT_USER_MESSAGE(g_object_ref(m))) {}
+    ~Pending() {
+        if (!answered) webkit_user_message_send_reply(message, webkit_user_message_new(channel::kExtension, nullptr));
+        g_object_unref(message);
+    }
+    WebKitUserMessage* message;
+    bool answered = false;
+};
+
+struct CallState {
+    CallDone done;
+};
+
+void call_finished(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<CallState> state(static_cast<CallState*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    std::optional<std::string> text;
+    if (value && jsc_value_is_string(value)) {
+        gchar* s = jsc_value_to_string(value);
+        text = s ? s : "";
+        g_free(s);
+    }
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    if (state->done) state->done(std::move(text));
+}
+
+WebKitUserContentInjectedFrames frames_of(Frames f) {
+    return f == Frames::All ? WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+}
+
+// A null-terminated list for WebKit, or null for none.
+struct Patterns {
+    explicit Patterns(const std::vector<std::string>& list) {
+        for (const auto& p : list) pointers.push_back(p.c_str());
+        pointers.push_back(nullptr);
+    }
+    const char* const* get() const { return pointers.size() > 1 ? pointers.data() : nullptr; }
+    std::vector<const char*> pointers;
+};
+
+}  // namespace
+
+std::uint64_t extension_view_id(const Window& window) { return id_of(native_view(window)); }
+
+void call_in_view(std::uint64_t view, const std::string& world, const std::string& body, const std::string& data,
+                  CallDone done) {
+    auto found = views().find(view);
+    if (found == views().end()) {
+        if (done) done(std::nullopt);
+        return;
+    }
+    GVariantDict args;
+    g_variant_dict_init(&args, nullptr);
+    gchar* valid = g_utf8_make_valid(data.c_str(), static_cast<gssize>(data.size()));
+    g_variant_dict_insert_value(&args, "data", g_variant_new_string(valid));
+    g_free(valid);
+    webkit_web_view_call_async_javascript_function(found->second, body.c_str(), static_cast<gssize>(body.size()),
+                                                   g_variant_dict_end(&args), world.empty() ? nullptr : world.c_str(),
+                                                   nullptr, nullptr, call_finished, new CallState{std::move(done)});
+}
+
+void add_user_content(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts,
+                      const std::vector<UserStyle>& styles) {
+    for (const auto& script : scripts) {
+        if (script.source.empty()) continue;
+        Patterns allow(script.allow), block(script.block);
+        auto time =
+            script.at_end ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+        WebKitUserScript* us =
+            script.world.empty()
+                ? webkit_user_script_new(script.source.c_str(), frames_of(script.frames), time, allow.get(),
+                                         block.get())
+                : webkit_user_script_new_for_world(script.source.c_str(), frames_of(script.frames), time,
+                                                   script.world.c_str(), allow.get(), block.get());
+        webkit_user_content_manager_add_script(manager, us);
+        webkit_user_script_unref(us);
+    }
+    for (const auto& style : styles) {
+        if (style.source.empty()) continue;
+        Patterns allow(style.allow), block(style.block);
+        WebKitUserStyleSheet* sheet =
+            style.world.empty()
+                ? webkit_user_style_sheet_new(style.source.c_str(), frames_of(style.frames),
+                                              WEBKIT_USER_STYLE_LEVEL_USER, allow.get(), block.get())
+                : webkit_user_style_sheet_new_for_world(style.source.c_str(), frames_of(style.frames),
+                                                        WEBKIT_USER_STYLE_LEVEL_USER, style.world.c_str(),
+                                                        allow.get(), block.get());
+        webkit_user_content_manager_add_style_sheet(manager, sheet);
+        webkit_user_style_sheet_unref(sheet);
+    }
+}
+
+bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message) {
+    if (g_strcmp0(webkit_user_message_get_name(message), channel::kExtension) != 0) return false;
+    auto pending = std::make_shared<Pending>(message);
+    GVariant* params = webkit_user_message_get_parameters(message);
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(channel::kExtensionType))) return true;
+    const char* world = nullptr;
+    const char* body = nullptr;
+    const char* origin = nullptr;
+    gboolean main = FALSE;
+    g_variant_get(params, "(&s&s&sb)", &world, &body, &origin, &main);
+    app.extension_message(id_of(view), ExtensionMessage{world, body, origin, main != FALSE},
+                          [pending](const std::string& text) {
+                              if (pending->answered) return;
+                              pending->answered = true;
+                              webkit_user_message_send_reply(
+                                  pending->message,
+                                  webkit_user_message_new(channel::kExtension, g_variant_new_string(text.c_str())));
+                          });
+    return true;
+}
+
+ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, bool ephemeral) {
+    WebKitUserContentManager* manager = webkit_user_content_manager_new();
+    add_user_content(manager, scripts, {});
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(), "user-content-manager",
+                                         manager, "is-ephemeral", ephemeral ? TRUE : FALSE, nullptr));
+    g_object_unref(manager);
+    g_object_ref_sink(view_);
+    id_ = id_of(view_);
+    g_signal_connect(view_, "user-message-received",
+                     G_CALLBACK(+[](WebKitWebView* v, WebKitUserMessage* m, gpointer app) -> gboolean {
+                         return receive_extension_message(*static_cast<App*>(app), v, m);
+                     }),
+                     &app);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
+                         auto* me = static_cast<ExtensionView*>(self);
+                         if (e == WEBKIT_LOAD_FINISHED && me->on_loaded_) me->on_loaded_();
+                     }),
+                     this);
+    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+                         auto* me = static_cast<ExtensionView*>(self);
+                         if (me->on_close_) me->on_close_();
+                     }),
+                     this);
+}
+
+ExtensionView::~ExtensionView() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_)))
+        gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_));
+    g_object_unref(view_);
+}
+
+void ExtensionView::load(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+
+void ExtensionView::load_html(const std::string& html, const std::string& base) {
+    webkit_web_view_load_html(view_, html.c_str(), base.c_str());
+}
+
+PageWindow::PageWindow(App& app, const std::string& title, const std::vector<UserScript>& scripts, bool ephemeral,
+                       int width, int height)
+    : view_(std::make_unique<ExtensionView>(app, scripts, ephemeral)), view_id_(view_->id()) {
+    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    g_object_ref_sink(window_);
+    gtk_window_set_title(window_, title.c_str());
+    gtk_window_set_default_size(window_, width, height);
+    gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_->view_));
+    gtk_widget_show(GTK_WIDGET(view_->view_));
+    // Closed for good: the next request builds a new one.
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                         static_cast<PageWindow*>(self)->close();
+                         return TRUE;
+                     }),
+                     this);
+    view_->on_close([this] { run_close_later(); });
+}
+
+PageWindow::~PageWindow() {
+    if (idle_) g_source_remove(idle_);
+    close();
+    g_object_unref(window_);
+}
+
+void PageWindow::run_close_later() {
+    // The page's signal is still running inside the view.
+    if (idle_) return;
+    idle_ = g_idle_add(+[](gpointer self) -> gboolean {
+                           auto* me = static_cast<PageWindow*>(self);
+                           me->idle_ = 0;
+                           me->close();
+                           return G_SOURCE_REMOVE;
+                       },
+                       this);
+}
+
+bool PageWindow::is_open() const { return view_ && gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+void PageWindow::raise() {
+    if (!view_) return;
+    gtk_window_deiconify(window_);
+    gtk_window_present(window_);
+}
+
+void PageWindow::close() {
+    if (!view_) return;
+    view_.reset();
+    gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+}  // namespace vyre::shell

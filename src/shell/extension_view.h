@@ -1,0 +1,109 @@
+// What the shell gives the extension host: the messages extension scripts
+// send, calls back into their worlds, hidden views for background pages
+// and small windows for an extension's own pages.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/window.h"
+
+namespace vyre::shell {
+
+class App;
+
+// A message of an extension's script. `world` and `origin` and `main` are
+// the web process's record of where it ran, never the script's word.
+struct ExtensionMessage {
+    std::string world;  // its script world; empty for an extension page's own
+    std::string body;   // JSON text, as the script wrote it
+    std::string origin;
+    bool main = false;
+};
+
+// The answer, a JSON text, sent once; a message never answered gets none.
+using ExtensionReply = std::function<void(const std::string&)>;
+// Who hears extension messages: the id of the view they came from.
+using ExtensionMessageFn = std::function<void(std::uint64_t view, const ExtensionMessage&, ExtensionReply)>;
+
+// An id for the web view of `window` that extension code keeps instead of
+// the window: stable for the view's life and never given to another.
+std::uint64_t extension_view_id(const Window& window);
+
+// Calls `body`, a function body that may await, in `world` (empty: the
+// page's own) of the view's main frame; it sees `data` (a text) by that
+// name. `done` gets its result when that is a text, else none, also when
+// the view is gone or the call failed. Main thread.
+using CallDone = std::function<void(std::optional<std::string>)>;
+void call_in_view(std::uint64_t view, const std::string& world, const std::string& body, const std::string& data,
+                  CallDone done = {});
+
+// The scripts and styles of `scripts` and `styles` added to `manager`.
+void add_user_content(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts,
+                      const std::vector<UserStyle>& styles);
+
+// A web view of no window (a background page), or the content of a
+// PageWindow, on the application's web context.
+class ExtensionView {
+public:
+    ExtensionView(App& app, const std::vector<UserScript>& scripts, bool ephemeral);
+    ~ExtensionView();
+    ExtensionView(const ExtensionView&) = delete;
+    ExtensionView& operator=(const ExtensionView&) = delete;
+
+    std::uint64_t id() const { return id_; }
+    void load(const std::string& url);
+    // `html` as the document at `base` (an address on the extensions' scheme).
+    void load_html(const std::string& html, const std::string& base);
+    // Its page (each one it loads) has loaded.
+    void on_loaded(std::function<void()> fn) { on_loaded_ = std::move(fn); }
+    // The page called window.close().
+    void on_close(std::function<void()> fn) { on_close_ = std::move(fn); }
+
+private:
+    friend class PageWindow;
+    WebKitWebView* view_;
+    std::uint64_t id_;
+    std::function<void()> on_close_;
+    std::function<void()> on_loaded_;
+};
+
+// An extension page in a window of its own: `width` by `height`, titled
+// (plain text), closed when its page calls window.close().
+class PageWindow {
+public:
+    PageWindow(App& app, const std::string& title, const std::vector<UserScript>& scripts, bool ephemeral,
+               int width = 420, int height = 620);
+    ~PageWindow();
+    PageWindow(const PageWindow&) = delete;
+    PageWindow& operator=(const PageWindow&) = delete;
+
+    void load(const std::string& url) {
+        if (view_) view_->load(url);
+    }
+    std::uint64_t view_id() const { return view_id_; }
+    // Shown or minimised; false once closed.
+    bool is_open() const;
+    // Restores a minimised window and brings it forward.
+    void raise();
+    void close();
+
+private:
+    void run_close_later();
+    GtkWindow* window_ = nullptr;
+    std::unique_ptr<ExtensionView> view_;
+    std::uint64_t view_id_ = 0;
+    guint idle_ = 0;
+};
+
+// The shell's own: routes an extension message that `view` received to the
+// application's handler. False when the message is not one.
+bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message);
+
+}  // namespace vyre::shell

@@ -1,0 +1,147 @@
+// Installed extensions in the program: their own scheme serves their files
+// and nothing outside, content scripts run in a world of their own, the
+// background and content scripts talk, storage lasts, and a broken
+// extension harms no other.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/program.h"
+#include "support/site_test.h"
+
+namespace vyre::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class Extensions : public SiteTest {
+protected:
+    fs::path extensions() const { return session.app_data_dir() / "extensions"; }
+
+    // A fixture of tests/extensions, installed under its own name.
+    fs::path install(const std::string& name) {
+        fs::create_directories(extensions());
+        fs::copy(fs::path(VYRE_TEST_SOURCE_DIR) / "extensions" / name, extensions() / name,
+                 fs::copy_options::recursive);
+        return extensions() / name;
+    }
+
+    json report(const std::string& name, Program& app, size_t nth = 1) {
+        auto found = site.wait_for_report(name, 20s, nth);
+        if (!found) ADD_FAILURE() << "no report " << name << "\n" << app.standard_error();
+        return found.value_or(json());
+    }
+};
+
+TEST_F(Extensions, SchemeServesTheExtensionsFilesAndNothingOutside) {
+    fs::path folder = install("files");
+    std::ofstream(extensions() / "secret.txt") << "outside";
+    fs::create_symlink(extensions() / "secret.txt", folder / "link.txt");
+    site.page("/", test_page("<p>site</p>"));
+    Program app(test_program("site"));
+
+    json r = report("files", app);
+    EXPECT_EQ(r["origin"], "webkit-extension://files") << r.dump();
+    EXPECT_EQ(r["hello.txt"], json({{"status", 200}, {"type", "text/plain"}, {"body", "hello"}})) << r.dump();
+    EXPECT_EQ(r["page.html"]["type"], "text/html") << r.dump();
+    // "..%2f" and "%2e%2e%2f" reach the scheme encoded; "%2e%2e/" the
+    // engine folds into the extension's root; a link leads outside.
+    for (const char* refused : {"..%2fsecret.txt", "%2e%2e%2fsecret.txt", "%2e%2e/secret.txt",
+                                "%252e%252e%252fsecret.txt", "link.txt", "missing.txt"}) {
+        EXPECT_EQ(r[refused]["status"], 404) << refused << " " << r.dump();
+        EXPECT_EQ(r[refused]["body"], "") << refused << " " << r.dump();
+    }
+}
+
+TEST_F(Extensions, ContentScriptsRunInTheirOwnWorld) {
+    install("content");
+    site.page("/", test_page(R"(<iframe id="f" src="/frame"></iframe>
+      <script>
+        const start = document.documentElement.getAttribute('data-start');
+        window.pageGlobal = 'page';
+        const seen = {start, secret: typeof window.vyreContentSecret, browser: typeof browser,
+                      chrome: typeof chrome, post: typeof __vyreExtensionPost};
+        addEventListener('load', () => report('content', {...seen,
+          end: document.documentElement.getAttribute('data-end'),
+          frameEnd: document.getElementById('f').contentDocument.documentElement.getAttribute('data-end')}));
+      </script>)"));
+    site.page("/frame", "<!doctype html><p>frame</p>");
+    site.page("/skipped", test_page(R"(<script>
+        addEventListener('load', () => report('skipped', {start: document.documentElement.getAttribute('data-start'),
+                                                          end: document.documentElement.getAttribute('data-end')}));
+      </script>)"));
+    Program app(test_program("site"));
+
+    json r = report("content", app);
+    // The start script ran first (the page's global was not there yet) and
+    // had the API; the page sees none of its world.
+    EXPECT_EQ(r["start"], "content undefined") << r.dump();
+    EXPECT_EQ(r["secret"], "undefined") << r.dump();
+    EXPECT_EQ(r["browser"], "undefined") << r.dump();
+    EXPECT_EQ(r["chrome"], "undefined") << r.dump();
+    EXPECT_EQ(r["post"], "undefined") << r.dump();
+    EXPECT_EQ(r["end"], "/") << r.dump();
+    EXPECT_EQ(r["frameEnd"], "/frame") << r.dump();
+}
+
+TEST_F(Extensions, ContentScriptAndBackgroundExchangeMessages) {
+    install("messages");
+    site.page("/", test_page(R"(<script>
+        addEventListener('load', async () => {
+          let reply = null;
+          for (let i = 0; i < 200 && !reply; ++i) {
+            reply = document.documentElement.getAttribute('data-reply');
+            if (!reply) await pause(50);
+          }
+          report('reply', {reply});
+        });
+      </script>)"));
+    Program app(test_program("site"));
+
+    json r = report("reply", app);
+    EXPECT_EQ(r["reply"], json({{"pong", "/"}, {"tab", "number"}, {"senderId", "messages"}}).dump()) << r.dump();
+    json answer = report("tab-answer", app);
+    EXPECT_EQ(answer, json({{"echo", "from the background"}, {"fromExtension", "messages"}})) << answer.dump();
+}
+
+TEST_F(Extensions, StorageLastsFromOneRunToTheNext) {
+    install("counter");
+    site.page("/", test_page("<p>site</p>"));
+    {
+        Program app(test_program("site"));
+        json first = report("count", app);
+        EXPECT_EQ(first["count"], 1) << first.dump();
+        EXPECT_EQ(first["change"], json({{"changes", {{"count", {{"newValue", 1}}}}}, {"area", "local"}}))
+            << first.dump();
+        EXPECT_EQ(report("installed", app), json({{"reason", "install"}}));
+        app.terminate();
+        ASSERT_TRUE(app.wait_exit(10s));
+    }
+    fs::path stored = session.app_data_dir() / "extension-storage" / "counter.local.json";
+    EXPECT_EQ(fs::status(stored).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(stored.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    Program again(test_program("site"));
+    json second = report("count", again, 2);
+    EXPECT_EQ(second["count"], 2) << second.dump();
+}
+
+TEST_F(Extensions, BrokenExtensionIsLoggedAndTheOthersWork) {
+    install("broken");
+    install("counter");
+    site.page("/", test_page("<p>site</p>"));
+    Program app(test_program("site"));
+
+    json r = report("count", app);
+    EXPECT_EQ(r["count"], 1) << r.dump();
+    EXPECT_TRUE(wait_until([&] { return app.standard_error().find("[Vyre] Could not read the extension broken: ") !=
+                                        std::string::npos; },
+                           5s))
+        << app.standard_error();
+}
+
+}  // namespace
+}  // namespace vyre::test
