@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev libpsl-dev libcurl4-openssl-dev libssl-dev libnotify-dev libsecret-1-dev
   libkeybinder-3.0-dev libdbusmenu-glib-dev

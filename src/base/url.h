@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct _GUri;
+
 namespace vyre {
 
 // The port a scheme implies (80 for http and ws, 443 for https and wss, 21
@@ -39,6 +41,7 @@ public:
     bool operator==(const Url& other) const { return text_ == other.text_; }
 
 private:
+    static std::optional<Url> from_parts(_GUri* uri);
     void serialise();
 
     std::string scheme_, host_, path_, text_;

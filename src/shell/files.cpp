@@ -7,6 +7,7 @@
 #include <glib.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -35,11 +36,18 @@ Result<void> ensure_dir(const fs::path& dir, unsigned mode) {
     return {};
 }
 
-Result<std::optional<std::string>> read_text_file(const fs::path& path) {
+Result<std::optional<std::string>> read_text_file(const fs::path& path, std::size_t max_bytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (errno == ENOENT) return std::optional<std::string>{};
         return errno_error("Can't read", path);
+    }
+    if (max_bytes != SIZE_MAX) {
+        std::error_code ec;
+        auto size = fs::file_size(path, ec);
+        if (!ec && size > max_bytes)
+            return fail("Can't read " + path.string() + ": " + std::to_string(size) + " bytes, more than " +
+                        std::to_string(max_bytes));
     }
     std::ostringstream text;
     text << in.rdbuf();
@@ -56,6 +64,26 @@ Result<void> ensure_private_dir(const fs::path& dir) {
         return errno_error("Can't protect", dir);
     return {};
 }
+
+namespace {
+
+// The temporary files of writes that never finished (the program was killed
+// in one) are removed by a later write of the same file. Only old ones: a
+// young one may be another running copy's write in progress.
+void remove_unfinished_writes(const fs::path& path) {
+    const std::string prefix = "." + path.filename().string() + ".";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(path.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code time_ec;
+        auto written = entry.last_write_time(time_ec);
+        if (!time_ec && written < old && entry.is_regular_file(time_ec)) fs::remove(entry.path(), time_ec);
+    }
+}
+
+}  // namespace
 
 Result<void> write_file_atomic(const fs::path& path, std::string_view data, unsigned mode) {
     // A new file of a name nobody can guess or plant a link at: made here,
@@ -91,6 +119,7 @@ Result<void> write_file_atomic(const fs::path& path, std::string_view data, unsi
         ::unlink(tmp.c_str());
         return err;
     }
+    remove_unfinished_writes(path);
     return {};
 }
 

@@ -2,6 +2,8 @@
 // temporary file and a rename, so no reader ever sees half a file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,9 +23,14 @@ Result<void> ensure_dir(const std::filesystem::path& dir, unsigned mode = 0700);
 // open to its owner only.
 Result<void> ensure_private_dir(const std::filesystem::path& dir);
 
+// The program's state files are small: one larger than this is not one it
+// wrote, and is not read into memory.
+inline constexpr std::size_t kStateFileLimit = 1u << 20;
+
 // The file's whole text; nullopt when it does not exist; an error for any
-// other failure.
-Result<std::optional<std::string>> read_text_file(const std::filesystem::path& path);
+// other failure, and for a file larger than `max_bytes`.
+Result<std::optional<std::string>> read_text_file(const std::filesystem::path& path,
+                                                  std::size_t max_bytes = SIZE_MAX);
 
 // Replaces `path` whole: writes a new temporary file of a unique name beside
 // it, syncs, renames. A link at `path` is replaced, never followed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/text.h"
 #include "base/url.h"
 #include "shell/plugins.h"
@@ -80,6 +81,8 @@ void on_shown(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
     if (!answer) {
+        // A file manager that went away or hangs: the folder still opens.
+        log("The file manager did not show " + p->path.string() + ": " + error->message);
         g_error_free(error);
         return reveal_folder(p);
     }

@@ -19,7 +19,15 @@ bool take(const json& obj, const char* key, T& out) {
     if constexpr (std::is_same_v<T, bool>) {
         if (!it->is_boolean()) return false;
     } else {
-        if (!it->is_number_integer() || *it < -1000000 || *it > 1000000) return false;
+        // Compared as their own kind: JSON's comparison of an unsigned
+        // number past INT64_MAX with a signed one wraps it.
+        constexpr std::int64_t kLimit = 1000000;
+        if (it->is_number_unsigned()) {
+            if (it->get<std::uint64_t>() > static_cast<std::uint64_t>(kLimit)) return false;
+        } else if (!it->is_number_integer() || it->get<std::int64_t>() < -kLimit ||
+                   it->get<std::int64_t>() > kLimit) {
+            return false;
+        }
     }
     out = it->get<T>();
     return true;
@@ -84,7 +92,7 @@ WindowStatePlugin::WindowStatePlugin(std::uint32_t flags, Filter filter)
 void WindowStatePlugin::load(App& app) {
     if (loaded_) return;
     loaded_ = true;
-    auto text = read_text_file(app.data_dir() / kFileName);
+    auto text = read_text_file(app.data_dir() / kFileName, kStateFileLimit);
     if (!text) {
         log("Could not read the window state: " + text.error());
         return;

@@ -63,21 +63,6 @@ protected:
     }
 };
 
-// Records every toast the page shows (they leave the page after a while) in
-// window.seen; settled() waits until `count` have come.
-constexpr const char* kToastLog = R"(<script>
-  window.seen = [];
-  new MutationObserver((changes) => {
-    for (const c of changes)
-      for (const n of c.addedNodes) if (n.classList && n.classList.contains('vyre-toast')) seen.push(n.textContent);
-  }).observe(document.documentElement, {childList: true, subtree: true});
-  window.settled = async (count, text) => {
-    const matching = () => seen.filter((t) => text === undefined || t === text).length;
-    for (let i = 0; i < 200 && matching() < count; ++i) await new Promise((r) => setTimeout(r, 50));
-    return seen;
-  };
-</script>)";
-
 TEST_F(Downloads, CommandSavesTheFileWithThePagesCookieAndAddress) {
     site.page("/", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
       addEventListener('load', async () => {

@@ -130,17 +130,7 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
-    unsigned long window_of(Program& app) {
-        unsigned long id = 0;
-        wait_until(
-            [&] {
-                for (const auto& w : x.app_windows(app.pid()))
-                    if (w.viewable) id = w.id;
-                return id != 0;
-            },
-            10s);
-        return id;
-    }
+    unsigned long window_of(Program& app) { return x.wait_for_shown_app_window(app.pid(), 10s); }
 };
 
 // Edit, counted from its last item: Copy URL, Find Previous, Find Next, Find….

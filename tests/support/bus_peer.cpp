@@ -8,12 +8,30 @@ namespace {
 
 struct Served {
     BusPeer::Method method;
+    // Takes the call when the peer holds calls.
+    std::function<bool(GDBusMethodInvocation*)> hold;
 };
 
 void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* params,
              GDBusMethodInvocation* call, gpointer data) {
     auto* served = static_cast<Served*>(data);
+    if (served->hold(call)) return;
     g_dbus_method_invocation_return_value(call, served->method(method, params));
+}
+
+// A connection of the peer's own, not the process's shared one, so that
+// leaving the bus takes only this peer away.
+GDBusConnection* own_connection() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!address) return nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    if (bus) g_dbus_connection_set_exit_on_close(bus, FALSE);
+    return bus;
 }
 
 }  // namespace
@@ -24,9 +42,15 @@ BusPeer::BusPeer(std::string name, std::string path, std::string interface_xml, 
     loop_ = g_main_loop_new(context_, FALSE);
     thread_ = std::thread([this, xml = std::move(interface_xml), method = std::move(method)] {
         g_main_context_push_thread_default(context_);
-        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        bus_ = own_connection();
         GDBusNodeInfo* node = xml.empty() ? nullptr : g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
-        auto* served = new Served{method};
+        auto* served = new Served{method, [this](GDBusMethodInvocation* call) {
+                                      std::lock_guard hold(lock_);
+                                      if (!holding_) return false;
+                                      held_.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(call)));
+                                      changed_.notify_all();
+                                      return true;
+                                  }};
         static const GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
         guint registration = 0, owner = 0;
         if (bus_ && node) {
@@ -65,7 +89,12 @@ BusPeer::BusPeer(std::string name, std::string path, std::string interface_xml, 
         if (owner) g_bus_unown_name(owner);
         if (registration) g_dbus_connection_unregister_object(bus_, registration);
         delete served;
-        if (bus_) g_object_unref(bus_);
+        for (GDBusMethodInvocation* call : held_) g_object_unref(call);
+        held_.clear();
+        if (bus_) {
+            g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+            g_object_unref(bus_);
+        }
         g_main_context_pop_thread_default(context_);
     });
     std::unique_lock hold(lock_);
@@ -130,5 +159,19 @@ bool BusPeer::wait(const std::function<bool()>& done, std::chrono::milliseconds 
 }
 
 void BusPeer::changed() { changed_.notify_all(); }
+
+void BusPeer::hold_calls() {
+    std::lock_guard hold(lock_);
+    holding_ = true;
+}
+
+size_t BusPeer::held() {
+    std::lock_guard hold(lock_);
+    return held_.size();
+}
+
+void BusPeer::leave() {
+    on_peer_thread([](GDBusConnection* bus) { g_dbus_connection_close_sync(bus, nullptr, nullptr); });
+}
 
 }  // namespace vyre::test

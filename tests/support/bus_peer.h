@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vyre::test {
 
@@ -34,6 +35,13 @@ public:
 
     // Waits until `done` holds; `done` runs under the peer's lock.
     bool wait(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // From now on calls are taken and never answered; `held()` counts them.
+    void hold_calls();
+    size_t held();
+    // Drops off the bus, as a service that crashes: a call it holds gets
+    // the bus's error for a peer that went away.
+    void leave();
+
     // Wakes waiters after the state `wait` looks at has changed.
     void changed();
     std::mutex& lock() { return lock_; }
@@ -47,6 +55,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     bool ready_ = false, failed_ = false;
+    bool holding_ = false;
+    std::vector<GDBusMethodInvocation*> held_;
 };
 
 }  // namespace vyre::test

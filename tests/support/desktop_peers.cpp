@@ -78,6 +78,8 @@ NotificationServer::NotificationServer(std::vector<std::string> capabilities) : 
 
 NotificationServer::~NotificationServer() { state_->peer.reset(); }
 
+BusPeer& NotificationServer::peer() { return *state_->peer; }
+
 std::vector<Notified> NotificationServer::notified() const {
     std::lock_guard hold(state_->peer->lock());
     return state_->notified;

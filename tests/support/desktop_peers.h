@@ -30,6 +30,8 @@ public:
     bool wait_for_close(std::chrono::milliseconds timeout, size_t nth = 1) const;
     // As when the user clicks the notification.
     void invoke(unsigned id, const std::string& action = "default");
+    // The server as it hangs, then as it crashes (see BusPeer).
+    BusPeer& peer();
 
 private:
     struct State;

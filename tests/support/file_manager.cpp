@@ -41,6 +41,8 @@ FileManager::~FileManager() {
     delete state_;
 }
 
+BusPeer& FileManager::peer() { return *state_->peer; }
+
 std::optional<std::vector<std::string>> FileManager::wait_for_show(std::chrono::milliseconds timeout,
                                                                     size_t nth) const {
     if (!state_->peer->wait([&] { return state_->shown.size() >= nth; }, timeout)) return std::nullopt;

@@ -9,6 +9,8 @@
 
 namespace vyre::test {
 
+class BusPeer;
+
 class FileManager {
 public:
     FileManager();  // owns org.freedesktop.FileManager1 on the session bus
@@ -18,6 +20,9 @@ public:
 
     // The URIs of the nth ShowItems call, once it has come.
     std::optional<std::vector<std::string>> wait_for_show(std::chrono::milliseconds timeout, size_t nth = 1) const;
+
+    // The file manager as it hangs, then as it crashes (see BusPeer).
+    BusPeer& peer();
 
 private:
     struct State;

@@ -22,6 +22,19 @@ const char* const kPageScript = R"(<script>
   };
 </script>)";
 
+const char* const kToastLog = R"(<script>
+  window.seen = [];
+  new MutationObserver((changes) => {
+    for (const c of changes)
+      for (const n of c.addedNodes) if (n.classList && n.classList.contains('vyre-toast')) seen.push(n.textContent);
+  }).observe(document.documentElement, {childList: true, subtree: true});
+  window.settled = async (count, text) => {
+    const matching = () => seen.filter((t) => text === undefined || t === text).length;
+    for (let i = 0; i < 200 && matching() < count; ++i) await new Promise((r) => setTimeout(r, 50));
+    return seen;
+  };
+</script>)";
+
 std::string test_page(const std::string& body, const std::string& title, const std::string& head) {
     std::string page = "<!doctype html><html><head>";
     if (!title.empty()) page += "<title>" + title + "</title>";

@@ -19,6 +19,11 @@ class HttpServer;
 //   toasts(), toastShown(t)   the program's toasts' texts, waiting for one
 extern const char* const kPageScript;
 
+// A <script> element that records every toast the page shows in
+// window.seen (toasts leave the page after a while); settled(count, text)
+// waits until `count` have come, of that text when one is given.
+extern const char* const kToastLog;
+
 // A whole document: the title (none when empty), the script, `head`, `body`.
 std::string test_page(const std::string& body, const std::string& title = "", const std::string& head = "");
 

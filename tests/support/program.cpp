@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -19,15 +23,21 @@ fs::path test_program(const std::string& config_name) {
     return fs::path(VYRE_TEST_PROGRAM_DIR) / ("vyre-test-" + config_name);
 }
 
-Program::Program(const fs::path& binary) {
+Program::Program(const fs::path& binary, Options options) {
     static int counter = 0;
     stderr_path_ = fs::path(getenv("HOME") ? getenv("HOME") : "/tmp") /
                    ("stderr-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".txt");
+    int pipe_fds[2] = {-1, -1};
+    if (options.stderr_through_pipe && pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         setpgid(0, 0);
-        int err = open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // A write past a file size limit then fails with EFBIG instead of
+        // killing the program.
+        signal(SIGXFSZ, SIG_IGN);
+        int err = options.stderr_through_pipe ? pipe_fds[1]
+                                              : open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, 2);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
@@ -35,6 +45,36 @@ Program::Program(const fs::path& binary) {
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    if (options.stderr_through_pipe) {
+        close(pipe_fds[1]);
+        std::ofstream(stderr_path_, std::ios::trunc);
+        stderr_copier_ = std::thread([this, from = pipe_fds[0]] { copy_stderr(from); });
+    }
+}
+
+void Program::copy_stderr(int from) {
+    int to = open(stderr_path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    char buffer[4096];
+    while (true) {
+        pollfd p{from, POLLIN, 0};
+        int ready = poll(&p, 1, 100);
+        if (ready == 0) {
+            // A helper that left the process group may hold the pipe open.
+            if (stop_copying_) break;
+            continue;
+        }
+        ssize_t n = read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        if (to >= 0 && write(to, buffer, static_cast<size_t>(n)) < 0) break;
+    }
+    if (to >= 0) close(to);
+    close(from);
+}
+
+void Program::limit_file_size(unsigned long bytes) {
+    rlimit limit{bytes, bytes};
+    if (prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr) != 0) throw std::runtime_error("prlimit failed");
 }
 
 Program::~Program() {
@@ -47,12 +87,25 @@ Program::~Program() {
     }
     // The web engine's helpers sit in the program's process group.
     kill(-pid_, SIGKILL);
-    // A warning or critical of GLib's is a fault of the program, whatever
-    // the test looked at.
-    std::istringstream text(standard_error());
-    for (std::string line; std::getline(text, line);)
+    if (stderr_copier_.joinable()) {
+        stop_copying_ = true;
+        stderr_copier_.join();
+    }
+    // A warning or critical of GLib's, or a sanitizer's report in the
+    // sanitizer build, is a fault of the program, whatever the test looked at.
+    const std::string all = standard_error();
+    std::istringstream text(all);
+    for (std::string line; std::getline(text, line);) {
+        if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+            line.find("ERROR: LeakSanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos) {
+            // The report with its stacks: the program's stderr goes with its home.
+            std::string rest((std::istreambuf_iterator<char>(text)), {});
+            ADD_FAILURE() << "the program complained: " << line << "\n" << rest.substr(0, 20000);
+            break;
+        }
         if (line.find("-WARNING **") != std::string::npos || line.find("-CRITICAL **") != std::string::npos)
             ADD_FAILURE() << "the program complained: " << line;
+    }
 }
 
 bool Program::running() {

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -16,7 +17,14 @@ std::filesystem::path test_program(const std::string& config_name);
 
 class Program {
 public:
-    explicit Program(const std::filesystem::path& binary);
+    struct Options {
+        // Standard error through a pipe that the test copies to the file: a
+        // program whose files may not grow still gets its lines out.
+        bool stderr_through_pipe = false;
+    };
+
+    explicit Program(const std::filesystem::path& binary) : Program(binary, Options{}) {}
+    Program(const std::filesystem::path& binary, Options options);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -27,11 +35,19 @@ public:
     bool running();
     void terminate();  // SIGTERM, as a session ending would
     std::string standard_error() const;
+    // From now on the program's writes past `bytes` in any file fail with
+    // EFBIG, as on a full disk; the helpers it has already started keep
+    // theirs. SIGXFSZ is ignored in every program started here.
+    void limit_file_size(unsigned long bytes);
 
 private:
+    void copy_stderr(int from);
+
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::filesystem::path stderr_path_;
+    std::thread stderr_copier_;
+    std::atomic<bool> stop_copying_{false};
 };
 
 // Polls `condition` every 50 ms until it holds or `timeout` passes.

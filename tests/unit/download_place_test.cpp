@@ -161,8 +161,9 @@ struct Gate {
 TEST(TransferThreads, EachRunsAtOnceUpToTheLimitThenWaitsThenIsRefused) {
     auto gate = std::make_shared<Gate>();
     // Never destroyed, as the program's own: its threads may still be on
-    // their way out when the test ends.
-    TransferThreads& threads = *new TransferThreads(3, 1);
+    // their way out when the test ends. Held from static storage, as the
+    // program holds its own, so that the leak checker sees it kept.
+    static TransferThreads& threads = *new TransferThreads(3, 1);
     std::function<void()> task = [gate] { gate->hold(); };
     for (int i = 0; i < 3; ++i) {
         std::function<void()> copy = task;

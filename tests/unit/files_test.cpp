@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -82,6 +83,31 @@ TEST_F(Files, TheDataFolderIsTightenedAndItsParentsLeftAlone) {
     const fs::path fresh = dir_ / "a" / "b";
     ASSERT_TRUE(ensure_private_dir(fresh));
     EXPECT_EQ(mode_of(fresh), 0700u);
+}
+
+// A file past the limit is refused unread; one at it is read whole.
+TEST_F(Files, AFileLargerThanTheLimitIsRefusedUnread) {
+    std::ofstream(target, std::ios::trunc) << std::string(1000, 'x');
+    auto at_limit = read_text_file(target, 1000);
+    ASSERT_TRUE(at_limit);
+    EXPECT_EQ(at_limit->value_or("").size(), 1000u);
+    auto over = read_text_file(target, 999);
+    ASSERT_FALSE(over);
+    EXPECT_NE(over.error().find("1000 bytes, more than 999"), std::string::npos) << over.error();
+    EXPECT_EQ(read_text_file(dir_ / "absent", 10).value(), std::nullopt);
+}
+
+// Temporary files of writes that were killed go with the next write of the
+// same file once they are old; a young one may be a write in progress.
+TEST_F(Files, AWriteRemovesOldUnfinishedWritesOfItsFileOnly) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const char* name : {".precious.abc123", ".precious.young1", ".other.abc123", ".precious.toolong1", "precious.abc123"}) {
+        std::ofstream(dir_ / name) << "half";
+        if (std::string(name) != ".precious.young1") fs::last_write_time(dir_ / name, old);
+    }
+    ASSERT_TRUE(write_file_atomic(target, "new"));
+    EXPECT_EQ(names(), (std::set<std::string>{"precious", ".precious.young1", ".other.abc123", ".precious.toolong1",
+                                              "precious.abc123"}));
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ TEST(WindowStateFile, RoundTripAndCorruption) {
     EXPECT_FALSE(partial["vyre"].has_size);
     EXPECT_FALSE(partial["vyre"].has_position);
     EXPECT_FALSE(partial["vyre"].maximized);
+
+    // Numbers past the signed 64-bit range are out of range too, not read
+    // as their wrapped value (-1 here).
+    auto huge = shell::parse_window_states(R"({"vyre": {"x": 18446744073709551615, "y": 2}})");
+    ASSERT_EQ(huge.count("vyre"), 1u);
+    EXPECT_FALSE(huge["vyre"].has_position) << huge["vyre"].x;
 }
 
 TEST(WindowStateFile, MergeTakesOnlyTheFlaggedFields) {

@@ -1,6 +1,7 @@
 // The program's one URL type: parsing, normalising, resolving, origins.
 #include "base/url.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,6 +36,21 @@ TEST(Url, ParseAndNormalise) {
         {"example.com", nullptr, "", -1},
         {"", nullptr, "", -1},
         {"http://exa mple.com/", nullptr, "", -1},
+        // Without a host, a path that dot segments leave starting "//"
+        // would print as an address with a host.
+        {"fi:/..///wd", nullptr, "", -1},
+        {"x:/.//a", nullptr, "", -1},
+        {"x:/a/..//b", nullptr, "", -1},
+        {"x:/a//b", "x:/a//b", "", -1},
+        // A host decoded into a character that ends or splits a host would
+        // print as another address: a user "a" at "b.com", a path "/b".
+        {"http://a%40b.com/", nullptr, "", -1},
+        {"http://a%2fb/", nullptr, "", -1},
+        {"http://a%23b/", nullptr, "", -1},
+        {"http://a%3ab/", nullptr, "", -1},
+        {"http://.%25535/", nullptr, "", -1},
+        {"http://[::1%25eth0]/", nullptr, "", -1},
+        {"http://%C3%A9.com/", "http://xn--9ca.com/", "xn--9ca.com", -1},
     };
     for (const auto& c : cases) {
         auto url = Url::parse(c.text);
@@ -46,6 +62,18 @@ TEST(Url, ParseAndNormalise) {
         EXPECT_EQ(url->text(), c.normal) << c.text;
         EXPECT_EQ(url->host(), c.host) << c.text;
         EXPECT_EQ(url->port().value_or(-1), c.port) << c.text;
+    }
+}
+
+TEST(Url, PathIsThePathOfTheText) {
+    // The path read back from the printed text is the path: dot segments
+    // that leave nothing give "/" where an empty path prints as "/".
+    for (const char* text : {"wss:./", "ws:a/..", "https://a.com/.", "wss:", "ftp:./", "x:./a"}) {
+        auto url = Url::parse(text);
+        ASSERT_TRUE(url) << text;
+        auto again = Url::parse(url->text());
+        ASSERT_TRUE(again) << text;
+        EXPECT_EQ(url->path(), again->path()) << text << " -> " << url->text();
     }
 }
 
@@ -64,11 +92,20 @@ TEST(Url, Resolve) {
         {"https://a.com/x/y", "ftp://files.b.com/f", "ftp://files.b.com/f"},
         {"https://a.com/x/y", "http://", nullopt},
         {"https://a.com/x/y", "https://[::1", nullopt},
+        {"x:/a", "..//b", nullopt},
+        {"x:/a/b", "./c", "x:/a/c"},
     };
+    // A refusal is an answer, not a complaint in the log.
+    int complaints = 0;
+    guint handler = g_log_set_handler(
+        "GLib", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &complaints);
     for (const Case& c : cases) {
         auto r = url(c.base).resolve(c.reference);
         EXPECT_EQ(r ? optional<string>(r->text()) : nullopt, c.expected) << c.base << " + " << c.reference;
     }
+    g_log_remove_handler("GLib", handler);
+    EXPECT_EQ(complaints, 0);
 }
 
 TEST(Url, OriginAndParts) {

@@ -2,6 +2,7 @@
 
 #include "app/notification/theme_mode.h"
 #include "app/window/app_state.h"
+#include "base/log.h"
 #include "shell/launcher_badge.h"
 #include "shell/plugins.h"
 #include "shell/theme.h"
@@ -46,15 +47,19 @@ Result<json> send_notification(shell::Window& window, const NotificationParams& 
     std::string identifier = native_identifier(window.label(), params.id);
     if (ready) {
         // Delivery is the server's business from here; the page knows a click will come.
-        (void)plugin->show(identifier, params.title, params.body,
-                           [&app, identifier] { route_click(app, identifier); });
+        auto shown = plugin->show(identifier, params.title, params.body,
+                                  [&app, identifier] { route_click(app, identifier); });
+        if (!shown) log("Could not show the notification: " + shown.error());
         return outcome(true, false);
     }
     // Page icons are addresses the server cannot load, or paths the page
     // should not choose: no icon either way.
     auto shown = plugin ? plugin->show(identifier, params.title, params.body, nullptr)
                         : Result<void>(fail("no notification server"));
-    if (!shown) return fail("Failed to show notification: " + shown.error());
+    if (!shown) {
+        if (plugin) log("Could not show the notification: " + shown.error());
+        return fail("Failed to show notification: " + shown.error());
+    }
     return outcome(false, false);
 }
 

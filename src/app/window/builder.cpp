@@ -6,6 +6,7 @@
 #include "app/passkey/passkey_handler.h"
 #include "app/passkey/passkey_store.h"
 #include "app/window/http_auth.h"
+#include "app/window/internal_address.h"
 #include "app/window/popups.h"
 #include "app/window/script_dialogs.h"
 #include "app/window/state_files.h"
@@ -30,18 +31,22 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-std::optional<Url> read_last_url(const fs::path& data_dir) {
-    auto text = shell::read_text_file(data_dir / kLastUrlFile);
+// Only an address of the site's own is one to come back to, as only such
+// are saved; anything else in the file is damage.
+std::optional<Url> read_last_url(const fs::path& data_dir, const config::WindowConfig& first) {
+    auto text = shell::read_text_file(data_dir / kLastUrlFile, shell::kStateFileLimit);
     if (!text) {
         log("Could not read the last URL: " + text.error());
         return std::nullopt;
     }
     if (!*text) return std::nullopt;
-    return parse_last_url(**text);
+    auto url = parse_last_url(**text);
+    if (!url || !is_internal_address(*url, first.url, first.internal_url_regex)) return std::nullopt;
+    return url;
 }
 
 std::optional<shell::Rgb> read_title_bar_color(const fs::path& data_dir) {
-    auto text = shell::read_text_file(data_dir / kTitleBarColorFile);
+    auto text = shell::read_text_file(data_dir / kTitleBarColorFile, shell::kStateFileLimit);
     if (!text || !*text) return std::nullopt;
     return parse_title_bar_color(**text);
 }
@@ -91,7 +96,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
 
     // The main window reopens where the user left it.
     if (request.label == kMainWindowLabel && config::should_restore_last_url(w)) {
-        if (auto last = read_last_url(app.data_dir())) request.start_url = last->text();
+        if (auto last = read_last_url(app.data_dir(), w)) request.start_url = last->text();
     }
 
     BuildEnv env;
