@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "log_tail.h"
+#include "runner.h"
 #include "util/download_file.h"
 #include "util/http_client.h"
 
@@ -47,6 +48,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using vyre::bench::make_run_root;
+using vyre::bench::median;
+using vyre::bench::parse_count;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kKiB = 1024, kMiB = 1024 * kKiB, kGiB = 1024 * kMiB;
@@ -382,12 +386,6 @@ std::optional<Measure> run_once(const Job& job, const std::string& curl, const s
 
 // --- reporting ---------------------------------------------------------
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const auto n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
 std::string size_label(std::uint64_t bytes) {
     if (bytes % kGiB == 0) return std::to_string(bytes / kGiB) + " GiB";
     if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
@@ -503,10 +501,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rounds" && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < 1 || n > 1000) return usage(argv[0]);
-            rounds = static_cast<int>(n);
+            auto n = parse_count(argv[++i], 1, 1000);
+            if (!n) return usage(argv[0]);
+            rounds = *n;
         } else if (a == "--sizes" && i + 1 < argc) {
             auto parsed = parse_sizes(argv[++i]);
             if (!parsed) return usage(argv[0]);
@@ -523,14 +520,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string root_template = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/vyre-bench-download-XXXXXX";
-    if (!mkdtemp(root_template.data())) {
-        std::fprintf(stderr, "cannot create a directory under %s: %s\n", tmpdir && *tmpdir ? tmpdir : "/tmp",
-                     std::strerror(errno));
-        return 1;
-    }
-    const fs::path root(root_template);
+    const auto made = make_run_root("download");
+    if (!made) return 1;
+    const fs::path root = *made;
     std::error_code ec;
     // One download exists at a time: each is removed once measured.
     const std::uint64_t needed = sizes.back() + kSpaceMargin;

@@ -131,6 +131,10 @@ void PageServer::handle(SoupServer*, SoupServerMessage* msg, const char* path, G
         }
         g_bytes_unref(body);
         soup_server_message_set_status(msg, SOUP_STATUS_NO_CONTENT, nullptr);
+    } else if (std::strcmp(path, "/mark") == 0 && server->on_mark) {
+        const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
+        server->on_mark(query ? query : "");
+        soup_server_message_set_status(msg, SOUP_STATUS_NO_CONTENT, nullptr);
     } else if (std::strcmp(path, "/") == 0) {
         if (server->isolated_) {
             SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
@@ -140,6 +144,10 @@ void PageServer::handle(SoupServer*, SoupServerMessage* msg, const char* path, G
         soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
         soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_STATIC, server->page_.data(),
                                          server->page_.size());
+    } else if (std::strcmp(path, "/frame") == 0 && !server->frame_.empty()) {
+        soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+        soup_server_message_set_response(msg, "text/html; charset=utf-8", SOUP_MEMORY_STATIC, server->frame_.data(),
+                                         server->frame_.size());
     } else {
         soup_server_message_set_status(msg, SOUP_STATUS_NOT_FOUND, nullptr);
     }
@@ -245,34 +253,12 @@ void warn_on_stop(const std::string& name, std::optional<int> status, bool kille
     if (killed_stragglers) std::fprintf(stderr, "warning: %s left processes behind; they were killed\n", name.c_str());
 }
 
-std::optional<fs::path> make_run_root() {
-    char root[] = "/tmp/vyre-bench-XXXXXX";
-    if (!mkdtemp(root)) {
-        std::perror("mkdtemp");
-        return std::nullopt;
-    }
-    return fs::path(root);
-}
-
 std::optional<std::string> exited_early(pid_t pid) {
     int ws;
     if (waitpid(pid, &ws, WNOHANG) != pid) return std::nullopt;
     kill(-pid, SIGKILL);
     reap_orphans();
     return "status " + std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws));
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const auto n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
-
-std::optional<int> parse_count(const char* text, int min, int max) {
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < min || v > max) return std::nullopt;
-    return static_cast<int>(v);
 }
 
 }  // namespace vyre::bench

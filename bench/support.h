@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "log_tail.h"
+#include "runner.h"
 
 namespace vyre::bench {
 
@@ -35,9 +37,16 @@ void handle_signals();
 // Serves `page` at / on loopback from its own thread. Since the last arm(),
 // it keeps when /loaded was first requested and the body of the last POST
 // to /report. A cross-origin isolated page gets a finer performance.now().
+// A `frame`, when given, is served at /frame whatever the query, for pages
+// that embed it many times.
 class PageServer {
 public:
-    explicit PageServer(std::string page, bool isolated = false) : page_(std::move(page)), isolated_(isolated) {}
+    explicit PageServer(std::string page, bool isolated = false, std::string frame = {})
+        : page_(std::move(page)), isolated_(isolated), frame_(std::move(frame)) {}
+
+    // Set before start(): /mark?QUERY calls it with QUERY on the server's
+    // thread and answers once it returns.
+    std::function<void(const std::string& query)> on_mark;
     ~PageServer() { stop(); }
 
     bool start(int port, std::string& error);
@@ -53,6 +62,7 @@ private:
 
     const std::string page_;
     const bool isolated_;
+    const std::string frame_;
     std::thread thread_;
     GMainLoop* loop_ = nullptr;
     std::atomic<std::int64_t> loaded_ns_{0};
@@ -69,10 +79,6 @@ std::optional<pid_t> spawn(const std::vector<std::string>& argv, const std::file
 // been reaped, so that nothing else is waiting.
 void reap_orphans();
 
-// A new folder for one run's user directories, /tmp/vyre-bench-XXXXXX; none,
-// with the reason on standard error, when it cannot be made.
-std::optional<std::filesystem::path> make_run_root();
-
 // When the program has exited on its own: how ("status N"), and its group
 // is cleared. None while it runs.
 std::optional<std::string> exited_early(pid_t pid);
@@ -83,10 +89,5 @@ std::optional<int> stop(pid_t pid, bool& killed_stragglers);
 
 // Warns about a program that did not stop cleanly.
 void warn_on_stop(const std::string& name, std::optional<int> status, bool killed_stragglers);
-
-
-double median(std::vector<double> v);
-
-std::optional<int> parse_count(const char* text, int min, int max = 1000);
 
 }  // namespace vyre::bench

@@ -31,6 +31,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_server.h"
+#include "runner.h"
 #include "shell/main_thread.h"
 #include "util/download_file.h"
 #include "util/http_client.h"
@@ -38,6 +40,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vyre::bench::make_run_root;
+using vyre::bench::median;
+using vyre::bench::parse_count;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetSeconds = 1.0;  // every transfer has started by then
@@ -46,22 +51,10 @@ constexpr double kTargetSeconds = 1.0;  // every transfer has started by then
 // keeps when each request arrived.
 class TrickleServer {
 public:
-    TrickleServer(std::size_t bytes, std::chrono::milliseconds trickle) : bytes_(bytes), trickle_(trickle) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 256) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-            std::perror("cannot listen on 127.0.0.1");
-            std::exit(1);
-        }
-        port_ = ntohs(addr.sin_port);
-        std::thread([this] { accept_loop(); }).detach();
-    }
+    TrickleServer(std::size_t bytes, std::chrono::milliseconds trickle)
+        : bytes_(bytes), trickle_(trickle), server_([this](int fd, const std::string& head) { serve(fd, head); }) {}
 
-    int port() const { return port_; }
+    int port() const { return server_.port(); }
 
     // When the request for /t/<n> arrived; none when it has not yet.
     std::optional<Clock::time_point> arrival(int n) {
@@ -72,28 +65,9 @@ public:
     }
 
 private:
-    void accept_loop() {
-        for (;;) {
-            int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) {
-                if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE) continue;
-                return;
-            }
-            std::thread([this, fd] { serve(fd); }).detach();
-        }
-    }
-
-    void serve(int fd) {
-        std::string head;
-        char buf[4096];
-        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16384) {
-            ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            head.append(buf, static_cast<std::size_t>(n));
-        }
+    void serve(int fd, const std::string& head) {
         const auto now = Clock::now();
-        int n = -1;
-        if (head.starts_with("GET /t/")) n = std::atoi(head.c_str() + 7);
+        int n = vyre::bench::requested_number(head, "/t/");
         {
             std::lock_guard hold(lock_);
             arrivals_.emplace(n, now);
@@ -105,16 +79,13 @@ private:
             std::this_thread::sleep_for(trickle_);
             sent = ::send(fd, "x", 1, MSG_NOSIGNAL) == 1;
         }
-        ::shutdown(fd, SHUT_WR);
-        ::close(fd);
     }
 
     std::size_t bytes_;
     std::chrono::milliseconds trickle_;
-    int listener_ = -1;
-    int port_ = 0;
     std::mutex lock_;
     std::map<int, Clock::time_point> arrivals_;
+    vyre::bench::LoopbackServer server_;  // last: it serves from the fields above
 };
 
 // A page that shows nothing and keeps when its start toasts came.
@@ -145,12 +116,6 @@ struct Outcome {
 };
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const auto n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
 // Runs the main loop until `done` holds.
 template <typename F>
@@ -233,27 +198,20 @@ int main(int argc, char** argv) {
     bool reference = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        auto number = [&](long low, long high) -> std::optional<long> {
-            if (i + 1 >= argc) return std::nullopt;
-            char* end = nullptr;
-            long n = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || n < low || n > high) return std::nullopt;
-            return n;
+        std::optional<int> n;
+        auto number = [&](int low, int high) {
+            n = i + 1 < argc ? parse_count(argv[++i], low, high) : std::nullopt;
+            return n.has_value();
         };
-        std::optional<long> n;
-        if (a == "--transfers" && (n = number(1, 1000))) transfers = static_cast<int>(*n);
-        else if (a == "--bytes" && (n = number(1, 10000))) bytes = *n;
-        else if (a == "--trickle-ms" && (n = number(1, 10000))) trickle_ms = *n;
+        if (a == "--transfers" && number(1, 1000)) transfers = *n;
+        else if (a == "--bytes" && number(1, 10000)) bytes = *n;
+        else if (a == "--trickle-ms" && number(1, 10000)) trickle_ms = *n;
         else if (a == "--no-reference") reference = false;
         else return usage(argv[0]);
     }
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string root_template = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") + "/vyre-bench-start-XXXXXX";
-    if (!mkdtemp(root_template.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path root(root_template);
+    const auto made = make_run_root("start");
+    if (!made) return 1;
+    const fs::path root = *made;
 
     TrickleServer server(static_cast<std::size_t>(bytes), std::chrono::milliseconds(trickle_ms));
     std::printf("download start benchmark: %d downloads at once, each body %ld bytes at one per %ld ms "

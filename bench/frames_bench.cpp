@@ -1,0 +1,68 @@
+// Frames benchmark: the program against a minimal WebKitGTK window on a page
+// of many small same-origin frames, in one run, reported as ratios
+// program/minimal. What the program adds to every frame shows up here
+// multiplied by their number; on the one-document page of the startup
+// benchmark it would be lost.
+//
+//   vyre-bench-frames [--rounds N] [--warmup N] [--frames N] [--plain-frames] [--verbose] PROGRAM MINIMAL
+//
+// Needs an X display and a session bus (bench/run-frames.sh provides both).
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "page_race.h"
+#include "support.h"
+
+namespace {
+
+using namespace vyre::bench;
+
+constexpr RaceTargets kTargets{1.05, 1.10};
+
+// A small embedded page with a line of script of its own, as embedded pages
+// have: the engine gives it a script global in either window, and what the
+// program adds to that is the measure. A plain frame (--plain-frames) runs
+// no script, so the minimal window makes it no global at all, while any
+// script injected into every frame needs one.
+std::string frame(bool plain) {
+    return std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>Frame</title></head>"
+                       "<body style=\"margin:0;font:10px sans-serif\">frame") +
+           (plain ? "" : "<script>document.body.dataset.ready = '1';</script>") + "</body></html>";
+}
+
+// The top page's load event waits for every frame's.
+std::string page(int frames) {
+    std::string html =
+        "<!doctype html><html><head><meta charset=\"utf-8\"><title>Frames bench</title>"
+        "<style>body{margin:0}iframe{width:40px;height:24px;border:0}</style></head><body>";
+    for (int i = 0; i < frames; ++i) html += "<iframe src=\"/frame?" + std::to_string(i) + "\"></iframe>";
+    html += "<script>addEventListener('load',()=>fetch('/loaded',{cache:'no-store'}));</script></body></html>";
+    return html;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 200;
+    bool plain = false;
+    auto options = parse_race_options(argc, argv, {{"--frames", &frames}}, {{"--plain-frames", &plain}});
+    if (!options) return 2;
+    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "needs DISPLAY and DBUS_SESSION_BUS_ADDRESS (use bench/run-frames.sh)\n");
+        return 1;
+    }
+
+    handle_signals();
+
+    PageServer server(page(frames), false, frame(plain));
+    std::string error;
+    if (!server.start(VYRE_BENCH_PORT, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%d same-origin frames on the page, %s\n", frames,
+                plain ? "plain (no script of their own)" : "each with a line of script");
+    return race("frames", *options, server, VYRE_BENCH_URL, kTargets);
+}
