@@ -25,8 +25,24 @@ constexpr const char* kReportingPage = R"(<!doctype html>
 <html><head><title>Site</title><script>
   window.__early = typeof window.vyreConfig;
 </script></head><body>
-<iframe src="/frame"></iframe>
+<iframe src="/frame"></iframe><iframe src="/frame"></iframe>
 <script>
+  // Made at their first use, they still read as the plain properties they
+  // were: the same object at each read, and an assignment before any read
+  // replaces the page object as it replaces any global.
+  const plainProperties = ([read, assigned]) => {
+    const own = (w, name) => Object.getOwnPropertyDescriptor(w, name) || {};
+    const enumerable = Object.keys(assigned).includes('vyreConfig');
+    assigned.vyreConfig = 5;
+    const ipc = read.__VYRE_IPC__;
+    return {
+      frameUrl: read.vyreConfig.url,
+      sameConfig: read.vyreConfig === read.vyreConfig,
+      sameIpc: ipc === read.__VYRE_IPC__ && Object.isFrozen(ipc) && own(read, '__VYRE_IPC__').value === ipc,
+      enumerable,
+      replaced: assigned.vyreConfig === 5 && own(assigned, 'vyreConfig').writable === true,
+    };
+  };
   addEventListener('load', () => {
     const cfg = window.vyreConfig || {};
     fetch('/report', {method: 'POST', body: JSON.stringify({
@@ -35,7 +51,7 @@ constexpr const char* kReportingPage = R"(<!doctype html>
       title: cfg.title === null ? 'null' : String(cfg.title),
       url: cfg.url,
       agent: navigator.userAgent,
-      frame: document.querySelector('iframe').contentWindow.vyreConfig !== undefined,
+      ...plainProperties([...document.querySelectorAll('iframe')].map((f) => f.contentWindow)),
     })});
   });
 </script></body></html>)";
@@ -68,7 +84,8 @@ TEST_F(Startup, PageSeesTheConfigurationAndTheLinuxUserAgent) {
     EXPECT_EQ(seen["title"], "null");
     EXPECT_EQ(seen["url"], site.url("/"));
     EXPECT_EQ(seen["agent"], kTestAgent);
-    EXPECT_EQ(seen["frame"], true);  // the page object reaches every frame
+    EXPECT_EQ(seen["frameUrl"], site.url("/"));  // the page object reaches every frame
+    for (const char* plain : {"sameConfig", "sameIpc", "enumerable", "replaced"}) EXPECT_EQ(seen[plain], true) << plain;
     EXPECT_EQ(site.wait_for("/", 1s)->header("user-agent"), kTestAgent);
     std::vector<std::string> keys = seen["keys"];
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));

@@ -8,12 +8,6 @@
   if ('__VYRE_FRAME_LINKS__' in window) return;
   Object.defineProperty(window, '__VYRE_FRAME_LINKS__', { value: true });
 
-  const MESSAGE_TYPE = 'vyre:frame-external-link';
-  const EXTERNAL_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
-  const POPUP_SCHEMES = new Set(['http:', 'https:']);
-  const LINK_TARGETS_HANDLED = new Set(['_blank', '_new', '_self']);
-  const PROTOCOL_LINK = /^(?:mailto|tel):/i;
-
   // Taken now, before the frame's own code could replace a global.
   const {
     normalizePopupUrl, requestsPopupWindow, opensSignInPopups,
@@ -26,140 +20,164 @@
   }
   const previousOpen = window.open;
 
-  const config = window.vyreConfig !== null && typeof window.vyreConfig === 'object' ? window.vyreConfig : {};
-  const isInternalUrl = createInternalUrlMatcher(config.internal_url_regex);
-  const isInternal = (href) => isInternalUrl(href, config.url);
+  // The routing is built at the first call or click: most frames never
+  // route anything, and a page of many frames would pay for each one's.
+  let built = null;
+  const build = () => {
+    const MESSAGE_TYPE = 'vyre:frame-external-link';
+    const EXTERNAL_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
+    const POPUP_SCHEMES = new Set(['http:', 'https:']);
+    const LINK_TARGETS_HANDLED = new Set(['_blank', '_new', '_self']);
+    const PROTOCOL_LINK = /^(?:mailto|tel):/i;
 
-  // Looked up on every call: it is an assignable property of the sign-in rules.
-  const isAuthPopup = (href, name) => {
-    const test = window.isAuthPopup;
-    try {
-      return typeof test === 'function' && Boolean(test(href, name));
-    } catch (_) {
-      return false;
-    }
-  };
+    const config = window.vyreConfig !== null && typeof window.vyreConfig === 'object' ? window.vyreConfig : {};
+    const isInternalUrl = createInternalUrlMatcher(config.internal_url_regex);
+    const isInternal = (href) => isInternalUrl(href, config.url);
 
-  const resolve = (text, schemes) => {
-    const trimmed = text.trim();
-    if (trimmed === '' || trimmed.startsWith('#')) return null;
-    try {
-      const url = new URL(text, document.baseURI);
-      return schemes.has(url.protocol) ? url.href : null;
-    } catch (_) {
+    // Looked up on every call: it is an assignable property of the sign-in rules.
+    const isAuthPopup = (href, name) => {
+      const test = window.isAuthPopup;
+      try {
+        return typeof test === 'function' && Boolean(test(href, name));
+      } catch (_) {
+        return false;
+      }
+    };
+
+    const resolve = (text, schemes) => {
+      const trimmed = text.trim();
+      if (trimmed === '' || trimmed.startsWith('#')) return null;
+      try {
+        const url = new URL(text, document.baseURI);
+        return schemes.has(url.protocol) ? url.href : null;
+      } catch (_) {
+        return null;
+      }
+    };
+
+    const externalDestination = (raw, name) => {
+      if (config.force_internal_navigation === true) return null;
+      if (typeof raw !== 'string') return null;
+      const href = resolve(raw, EXTERNAL_SCHEMES);
+      if (href === null || isAuthPopup(href, name) || isInternal(href)) return null;
+      return href;
+    };
+
+    const asText = (value) => {
+      try {
+        return String(value);
+      } catch (_) {
+        return null;
+      }
+    };
+
+    const popupDestination = (raw, name, features) => {
+      if (!opensSignInPopups() || !requestsPopupWindow(name, features)) return null;
+      const text = asText(raw);
+      const href = text === null ? null : resolve(text, POPUP_SCHEMES);
+      if (href === null) return null;
+      if (isAuthPopup(href, name)) return href;
+      if (config.new_window !== true && isInternal(href)) return href;
       return null;
-    }
-  };
+    };
 
-  const externalDestination = (raw, name) => {
-    if (config.force_internal_navigation === true) return null;
-    if (typeof raw !== 'string') return null;
-    const href = resolve(raw, EXTERNAL_SCHEMES);
-    if (href === null || isAuthPopup(href, name) || isInternal(href)) return null;
-    return href;
-  };
+    const forwardToTop = (href) => {
+      try {
+        window.top.postMessage({ type: MESSAGE_TYPE, url: href }, '*');
+      } catch (error) {
+        console.error('[Vyre] Failed to hand a frame link to the top page:', error);
+      }
+    };
 
-  const asText = (value) => {
-    try {
-      return String(value);
-    } catch (_) {
+    // No name is the same as "_blank".
+    const isBlankName = (name) => {
+      if (name === undefined || name === null) return true;
+      const text = asText(name);
+      return text !== null && (text === '' || text.toLowerCase() === '_blank');
+    };
+
+    // Where a window.open call goes: its own popup first, else the top page
+    // (external) or the engine (null external).
+    const routeOf = (url, name, features) => {
+      const address = normalizePopupUrl(url);
+      const popup = popupDestination(address, name, features);
+      // A named frame may already exist; only the engine keeps its window object.
+      if (!isBlankName(name) && !requestsPopupWindow(name, features)) return { popup, external: null };
+      return { popup, external: externalDestination(address, name) };
+    };
+
+    const open = (url, name, features, args) => {
+      let route = { popup: null, external: null };
+      try {
+        route = routeOf(url, name, features);
+      } catch (error) {
+        console.error('[Vyre] Failed to route window.open in a frame:', error);
+      }
+      if (route.popup !== null) {
+        const opened = previousOpen.call(window, route.popup, name, features);
+        if (opened) return opened;
+      }
+      if (route.external === null) return previousOpen.apply(window, args);
+      forwardToTop(route.external);
       return null;
-    }
-  };
+    };
 
-  const popupDestination = (raw, name, features) => {
-    if (!opensSignInPopups() || !requestsPopupWindow(name, features)) return null;
-    const text = asText(raw);
-    const href = text === null ? null : resolve(text, POPUP_SCHEMES);
-    if (href === null) return null;
-    if (isAuthPopup(href, name)) return href;
-    if (config.new_window !== true && isInternal(href)) return href;
-    return null;
-  };
+    const protocolClick = (event) => handleProtocolLinkClick(event, forwardToTop);
 
-  const forwardToTop = (href) => {
-    try {
-      window.top.postMessage({ type: MESSAGE_TYPE, url: href }, '*');
-    } catch (error) {
-      console.error('[Vyre] Failed to hand a frame link to the top page:', error);
-    }
-  };
+    // A frame of another site saves nothing on its own, as browsers have it: a
+    // download link clicked by its script, with no click of the user's, is not
+    // followed. First in line, as this script runs before the frame's own.
+    const isCrossOrigin = () => {
+      try {
+        return typeof window.top.location.href !== 'string';
+      } catch (_) {
+        return true;
+      }
+    };
+    const refuseUnaskedDownload = (event) => {
+      try {
+        const activation = navigator.userActivation;
+        if (!activation || activation.isActive || !isCrossOrigin()) return;
+        let node = event.target;
+        if (node && node.nodeType === 3) node = node.parentNode;
+        const link = node && typeof node.closest === 'function' ? node.closest('a[download]') : null;
+        if (link) event.preventDefault();
+      } catch (error) {
+        console.error('[Vyre] Failed to check a frame download:', error);
+      }
+    };
 
-  // No name is the same as "_blank".
-  const isBlankName = (name) => {
-    if (name === undefined || name === null) return true;
-    const text = asText(name);
-    return text !== null && (text === '' || text.toLowerCase() === '_blank');
-  };
+    const forwardLink = (event) => {
+      try {
+        let node = event.target;
+        if (node && node.nodeType === 3) node = node.parentNode;
+        const link = node && typeof node.closest === 'function' ? node.closest('a[href]') : null;
+        if (!link || link.hasAttribute('download')) return;
+        const target = (link.getAttribute('target') || '').trim().toLowerCase();
+        if (target !== '' && !LINK_TARGETS_HANDLED.has(target)) return;
 
-  // Where a window.open call goes: its own popup first, else the top page
-  // (external) or the engine (null external).
-  const routeOf = (url, name, features) => {
-    const address = normalizePopupUrl(url);
-    const popup = popupDestination(address, name, features);
-    // A named frame may already exist; only the engine keeps its window object.
-    if (!isBlankName(name) && !requestsPopupWindow(name, features)) return { popup, external: null };
-    return { popup, external: externalDestination(address, name) };
+        const href = externalDestination(link.getAttribute('href'), '');
+        // Mail and telephone links wait for the page's own handlers.
+        if (href === null || PROTOCOL_LINK.test(href)) return;
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        forwardToTop(href);
+      } catch (error) {
+        console.error('[Vyre] Failed to route a frame link:', error);
+      }
+    };
+
+    return { open, protocolClick, refuseUnaskedDownload, forwardLink };
+  };
+  const router = () => {
+    if (built === null) built = build();
+    return built;
   };
 
   window.open = function open(url, name, features) {
-    let route = { popup: null, external: null };
-    try {
-      route = routeOf(url, name, features);
-    } catch (error) {
-      console.error('[Vyre] Failed to route window.open in a frame:', error);
-    }
-    if (route.popup !== null) {
-      const opened = previousOpen.call(window, route.popup, name, features);
-      if (opened) return opened;
-    }
-    if (route.external === null) return previousOpen.apply(window, arguments);
-    forwardToTop(route.external);
-    return null;
+    return router().open(url, name, features, arguments);
   };
-
-  window.addEventListener('click', (event) => handleProtocolLinkClick(event, forwardToTop), false);
-
-  // A frame of another site saves nothing on its own, as browsers have it: a
-  // download link clicked by its script, with no click of the user's, is not
-  // followed. First in line, as this script runs before the frame's own.
-  const isCrossOrigin = () => {
-    try {
-      return typeof window.top.location.href !== 'string';
-    } catch (_) {
-      return true;
-    }
-  };
-  window.addEventListener('click', (event) => {
-    try {
-      const activation = navigator.userActivation;
-      if (!activation || activation.isActive || !isCrossOrigin()) return;
-      let node = event.target;
-      if (node && node.nodeType === 3) node = node.parentNode;
-      const link = node && typeof node.closest === 'function' ? node.closest('a[download]') : null;
-      if (link) event.preventDefault();
-    } catch (error) {
-      console.error('[Vyre] Failed to check a frame download:', error);
-    }
-  }, true);
-
-  document.addEventListener('click', (event) => {
-    try {
-      let node = event.target;
-      if (node && node.nodeType === 3) node = node.parentNode;
-      const link = node && typeof node.closest === 'function' ? node.closest('a[href]') : null;
-      if (!link || link.hasAttribute('download')) return;
-      const target = (link.getAttribute('target') || '').trim().toLowerCase();
-      if (target !== '' && !LINK_TARGETS_HANDLED.has(target)) return;
-
-      const href = externalDestination(link.getAttribute('href'), '');
-      // Mail and telephone links wait for the page's own handlers.
-      if (href === null || PROTOCOL_LINK.test(href)) return;
-      event.preventDefault();
-      event.stopImmediatePropagation();
-      forwardToTop(href);
-    } catch (error) {
-      console.error('[Vyre] Failed to route a frame link:', error);
-    }
-  }, true);
+  window.addEventListener('click', (event) => router().protocolClick(event), false);
+  window.addEventListener('click', (event) => router().refuseUnaskedDownload(event), true);
+  document.addEventListener('click', (event) => router().forwardLink(event), true);
 })();

@@ -13,127 +13,137 @@
     rootDomain = (host) => (typeof host === 'string' ? host.toLowerCase() : '');
   }
 
-  const SIGN_IN_PARAMETERS = new Set([
-    'client_id', 'redirect_uri', 'response_type', 'code_challenge',
-    'samlrequest', 'samlresponse', 'relaystate',
-    'wtrealm', 'wreply', 'logintorp',
-    'openid.mode', 'openid.return_to',
-  ]);
+  // Built at the first call, as the link rules are.
+  let built = null;
+  const build = () => {
+    const SIGN_IN_PARAMETERS = new Set([
+      'client_id', 'redirect_uri', 'response_type', 'code_challenge',
+      'samlrequest', 'samlresponse', 'relaystate',
+      'wtrealm', 'wreply', 'logintorp',
+      'openid.mode', 'openid.return_to',
+    ]);
 
-  const SIGN_IN_WINDOW_NAMES = new Set([
-    'AppleAuthentication', 'oauth2', 'oauth', 'google-auth', 'auth-popup', 'signin', 'login',
-  ]);
+    const SIGN_IN_WINDOW_NAMES = new Set([
+      'AppleAuthentication', 'oauth2', 'oauth', 'google-auth', 'auth-popup', 'signin', 'login',
+    ]);
 
-  const ANY_PATH = /(?:)/;
-  // Host rule, then the path rule that goes with it.
-  const IDENTITY_PROVIDERS = [
-    [/^accounts\.google\.(?:com|[a-z]{2}|com\.[a-z]{2}|co\.[a-z]{2})$/, ANY_PATH],
-    [/^(?:login\.microsoftonline\.com|login\.live\.com|login\.windows\.net)$/, ANY_PATH],
-    [/^appleid\.apple\.com$/, /^\/auth(?:\/|$)/],
-    [/^(?:www\.)?facebook\.com$/, /^\/(?:[^/]+\/)?dialog\/oauth(?:\/|$)/],
-    [/^(?!www\.)[a-z0-9-]+\.(?:okta\.com|onelogin\.com)$/, ANY_PATH],
-  ];
+    const ANY_PATH = /(?:)/;
+    // Host rule, then the path rule that goes with it.
+    const IDENTITY_PROVIDERS = [
+      [/^accounts\.google\.(?:com|[a-z]{2}|com\.[a-z]{2}|co\.[a-z]{2})$/, ANY_PATH],
+      [/^(?:login\.microsoftonline\.com|login\.live\.com|login\.windows\.net)$/, ANY_PATH],
+      [/^appleid\.apple\.com$/, /^\/auth(?:\/|$)/],
+      [/^(?:www\.)?facebook\.com$/, /^\/(?:[^/]+\/)?dialog\/oauth(?:\/|$)/],
+      [/^(?!www\.)[a-z0-9-]+\.(?:okta\.com|onelogin\.com)$/, ANY_PATH],
+    ];
 
-  const SIGN_IN_PATHS = [
-    /\/(?:oauth2?|auth|authorize|signin|sign-in|login|log-in|servicelogin)(?:\/|$)/,
-    /\/saml2?\/(?:sso|acs|login|metadata|consume|redirect|callback|continue)/,
-    /\/sso\/(?:saml|oidc|oauth|login|authorize|redirect|callback|acs|start|continue|metadata)/,
-    /\/adfs\/ls\b/,
-  ];
+    const SIGN_IN_PATHS = [
+      /\/(?:oauth2?|auth|authorize|signin|sign-in|login|log-in|servicelogin)(?:\/|$)/,
+      /\/saml2?\/(?:sso|acs|login|metadata|consume|redirect|callback|continue)/,
+      /\/sso\/(?:saml|oidc|oauth|login|authorize|redirect|callback|acs|start|continue|metadata)/,
+      /\/adfs\/ls\b/,
+    ];
 
-  const addressText = (value) => {
-    if (typeof value === 'string') return value;
-    try {
-      if (value !== null && typeof value === 'object' && typeof value.href === 'string') return value.href;
-    } catch (_) {
-      // A getter that throws makes no address.
-    }
-    return null;
-  };
-
-  const parseUrl = (value, base) => {
-    const text = addressText(value);
-    if (text === null) return null;
-    try {
-      return base === undefined || base === null ? new URL(text) : new URL(text, base);
-    } catch (_) {
+    const addressText = (value) => {
+      if (typeof value === 'string') return value;
+      try {
+        if (value !== null && typeof value === 'object' && typeof value.href === 'string') return value.href;
+      } catch (_) {
+        // A getter that throws makes no address.
+      }
       return null;
-    }
-  };
+    };
 
-  const frameAddress = () => {
-    try {
-      return window.location.href;
-    } catch (_) {
-      return undefined;
-    }
-  };
+    const parseUrl = (value, base) => {
+      const text = addressText(value);
+      if (text === null) return null;
+      try {
+        return base === undefined || base === null ? new URL(text) : new URL(text, base);
+      } catch (_) {
+        return null;
+      }
+    };
 
-  const configuredUrl = () => {
-    const config = window.vyreConfig;
-    return config !== null && typeof config === 'object' ? config.url : undefined;
-  };
+    const frameAddress = () => {
+      try {
+        return window.location.href;
+      } catch (_) {
+        return undefined;
+      }
+    };
 
-  const onProviderHost = (host, path) =>
-    IDENTITY_PROVIDERS.some(([hostRule, pathRule]) => hostRule.test(host) && pathRule.test(path));
+    const configuredUrl = () => {
+      const config = window.vyreConfig;
+      return config !== null && typeof config === 'object' ? config.url : undefined;
+    };
 
-  const decodedOnceMore = (value) => {
-    try {
-      return decodeURIComponent(value);
-    } catch (_) {
-      return value;
-    }
-  };
+    const onProviderHost = (host, path) =>
+      IDENTITY_PROVIDERS.some(([hostRule, pathRule]) => hostRule.test(host) && pathRule.test(path));
 
-  // A sign-in page of another site only counts when it is asked to sign in
-  // to this one: by protocol parameters, or by a return address on this site.
-  const signsInToThisSite = (address, sites) => {
-    if (sites.has(rootDomain(address.hostname))) return true;
-    for (const [name, value] of address.searchParams) {
-      if (SIGN_IN_PARAMETERS.has(name.toLowerCase())) return true;
-      for (const candidate of new Set([value, decodedOnceMore(value)])) {
-        const target = parseUrl(candidate);
-        if (target && (target.protocol === 'http:' || target.protocol === 'https:') &&
-            sites.has(rootDomain(target.hostname))) {
-          return true;
+    const decodedOnceMore = (value) => {
+      try {
+        return decodeURIComponent(value);
+      } catch (_) {
+        return value;
+      }
+    };
+
+    // A sign-in page of another site only counts when it is asked to sign in
+    // to this one: by protocol parameters, or by a return address on this site.
+    const signsInToThisSite = (address, sites) => {
+      if (sites.has(rootDomain(address.hostname))) return true;
+      for (const [name, value] of address.searchParams) {
+        if (SIGN_IN_PARAMETERS.has(name.toLowerCase())) return true;
+        for (const candidate of new Set([value, decodedOnceMore(value)])) {
+          const target = parseUrl(candidate);
+          if (target && (target.protocol === 'http:' || target.protocol === 'https:') &&
+              sites.has(rootDomain(target.hostname))) {
+            return true;
+          }
         }
       }
-    }
-    return false;
-  };
-
-  const thisSites = (baseUrl) => {
-    const sites = new Set();
-    for (const value of [baseUrl, configuredUrl()]) {
-      const url = parseUrl(value);
-      const root = url ? rootDomain(url.hostname) : '';
-      if (root !== '') sites.add(root);
-    }
-    return sites;
-  };
-
-  const matchesAuthUrl = (url, baseUrl = frameAddress()) => {
-    try {
-      const address = parseUrl(url, parseUrl(baseUrl));
-      if (!address) return false;
-      const host = address.hostname.toLowerCase();
-      const path = address.pathname.toLowerCase();
-
-      const matched = onProviderHost(host, path) ||
-        (SIGN_IN_PATHS.some((rule) => rule.test(path)) && signsInToThisSite(address, thisSites(baseUrl)));
-      if (matched) console.log('[Vyre] OAuth URL detected:', address.href);
-      return matched;
-    } catch (_) {
       return false;
-    }
+    };
+
+    const thisSites = (baseUrl) => {
+      const sites = new Set();
+      for (const value of [baseUrl, configuredUrl()]) {
+        const url = parseUrl(value);
+        const root = url ? rootDomain(url.hostname) : '';
+        if (root !== '') sites.add(root);
+      }
+      return sites;
+    };
+
+    const matchesAuthUrl = (url, baseUrl = frameAddress()) => {
+      try {
+        const address = parseUrl(url, parseUrl(baseUrl));
+        if (!address) return false;
+        const host = address.hostname.toLowerCase();
+        const path = address.pathname.toLowerCase();
+
+        const matched = onProviderHost(host, path) ||
+          (SIGN_IN_PATHS.some((rule) => rule.test(path)) && signsInToThisSite(address, thisSites(baseUrl)));
+        if (matched) console.log('[Vyre] OAuth URL detected:', address.href);
+        return matched;
+      } catch (_) {
+        return false;
+      }
+    };
+
+    const isAuthLink = (url) => matchesAuthUrl(url, frameAddress());
+
+    const isAuthPopup = (url, name) =>
+      (typeof name === 'string' && SIGN_IN_WINDOW_NAMES.has(name)) || matchesAuthUrl(url, frameAddress());
+
+    return { matchesAuthUrl, isAuthLink, isAuthPopup };
+  };
+  const rule = (name) => (...args) => {
+    if (built === null) built = build();
+    return built[name](...args);
   };
 
-  const isAuthLink = (url) => matchesAuthUrl(url, frameAddress());
-
-  const isAuthPopup = (url, name) =>
-    (typeof name === 'string' && SIGN_IN_WINDOW_NAMES.has(name)) || matchesAuthUrl(url, frameAddress());
-
-  window.matchesAuthUrl = matchesAuthUrl;
-  window.isAuthLink = isAuthLink;
-  window.isAuthPopup = isAuthPopup;
+  window.matchesAuthUrl = rule('matchesAuthUrl');
+  window.isAuthLink = rule('isAuthLink');
+  window.isAuthPopup = rule('isAuthPopup');
 })();
