@@ -132,15 +132,28 @@ TEST_F(Extensions, StorageLastsFromOneRunToTheNext) {
 TEST_F(Extensions, BrokenExtensionIsLoggedAndTheOthersWork) {
     install("broken");
     install("counter");
-    site.page("/", test_page("<p>site</p>"));
+    install("stray-background");
+    site.page("/", test_page(R"(<script>
+        addEventListener('load', async () => {
+          let reply = null;
+          for (let i = 0; i < 100 && reply === null; ++i) {
+            reply = document.documentElement.getAttribute('data-stray');
+            if (reply === null) await pause(50);
+          }
+          report('stray', {reply});
+        });
+      </script>)"));
     Program app(test_program("site"));
 
     json r = report("count", app);
     EXPECT_EQ(r["count"], 1) << r.dump();
-    EXPECT_TRUE(wait_until([&] { return app.standard_error().find("[Vyre] Could not read the extension broken: ") !=
-                                        std::string::npos; },
-                           5s))
-        << app.standard_error();
+    // A background page outside its extension is refused, and its content
+    // script's message is still answered, with no listener's answer.
+    EXPECT_EQ(report("stray", app)["reply"], "null");
+    for (const char* line : {"[Vyre] Could not read the extension broken: ",
+                             "[Vyre] Could not load the background page of the extension stray-background: "})
+        EXPECT_TRUE(wait_until([&] { return app.standard_error().find(line) != std::string::npos; }, 5s))
+            << line << "\n" << app.standard_error();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/extensions/content_scripts.h"
 
+#include <algorithm>
+
 #include "base/served_files.h"
 #include "shell/files.h"
 #include "shell/page_channel.h"
@@ -33,8 +35,10 @@ Result<ContentParts> content_parts(const std::filesystem::path& folder, const st
         return std::move(**text);
     };
     for (const ContentScript& cs : scripts) {
-        // Nothing matches an empty list; WebKit would read it as every address.
-        if (cs.matches.empty()) continue;
+        // Nothing matches an empty list, and nothing is left once every
+        // address is excluded; WebKit would read either list as every address.
+        if (cs.matches.empty() || std::ranges::find(cs.exclude_matches, "<all_urls>") != cs.exclude_matches.end())
+            continue;
         shell::UserScript base;
         base.frames = cs.all_frames ? shell::Frames::All : shell::Frames::MainOnly;
         base.world = world;

@@ -146,7 +146,14 @@ void ExtensionHost::load(const fs::path& folder) {
 
 void ExtensionHost::start_background(Extension& x) {
     const Background& bg = x.manifest.background;
-    if (bg.kind == Background::Kind::none) {
+    std::optional<std::string> page;
+    if (bg.kind == Background::Kind::page) {
+        page = page_url(x, bg.page);
+        // Without a background, messages go to the extension's other pages
+        // at once instead of waiting for one that never comes.
+        if (!page) log("Could not load the background page of the extension " + x.id + ": it leaves the extension");
+    }
+    if (bg.kind == Background::Kind::none || (bg.kind == Background::Kind::page && !page)) {
         x.background_ready = true;
         return;
     }
@@ -169,10 +176,7 @@ void ExtensionHost::start_background(Extension& x) {
             shell::call_in_view(loaded->background->id(), "", kDeliverBody,
                                 json({{"type", "installed"}, {"reason", *reason}}).dump());
     });
-    if (bg.kind == Background::Kind::page) {
-        if (auto url = page_url(x, bg.page)) return x.background->load(*url);
-        return log("Could not load the extension " + x.id + ": its background page leaves the extension");
-    }
+    if (page) return x.background->load(*page);
     std::string html = "<!DOCTYPE html><meta charset=\"utf-8\">";
     for (const auto& script : bg.scripts)
         html += std::string("<script") + (bg.module ? " type=\"module\"" : "") + " src=\"/" +
