@@ -56,8 +56,9 @@ Result<fs::path> resolve_served_file(const fs::path& root, std::string_view url_
     if (!decoded) return fail("bad escape in the path");
     if (decoded->find('\0') != std::string::npos) return fail("NUL in the path");
     std::string_view relative = *decoded;
-    if (relative.starts_with('/')) relative.remove_prefix(1);
-    if (relative.empty() || relative.starts_with('/')) return fail("no file named");
+    // Leading separators of either kind name the folder itself.
+    relative.remove_prefix(std::min(relative.find_first_not_of("/\\"), relative.size()));
+    if (relative.empty()) return fail("no file named");
 
     fs::path wanted(relative);
     if (wanted.is_absolute()) return fail("an absolute path");

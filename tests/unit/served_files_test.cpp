@@ -42,6 +42,8 @@ TEST_F(ServedFiles, FilesInsideTheFolderAreFound) {
     } cases[] = {
         {"/index.html", "index.html"},
         {"index.html", "index.html"},
+        {"\\index.html", "index.html"},
+        {"//\\index.html", "index.html"},
         {"/sub/style.css", "sub/style.css"},
         {"/sub/./style.css", "sub/style.css"},
         {"/index.html?x=1#top", "index.html"},
