@@ -114,12 +114,13 @@ Result<void> write_file_atomic(const fs::path& path, std::string_view data, unsi
         ::unlink(tmp.c_str());
         return err;
     }
+    // Before the new text shows: whoever sees it sees the old leftovers gone.
+    remove_unfinished_writes(path);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         auto err = errno_error("Can't replace", path);
         ::unlink(tmp.c_str());
         return err;
     }
-    remove_unfinished_writes(path);
     return {};
 }
 
