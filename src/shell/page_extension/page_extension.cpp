@@ -11,7 +11,6 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "shell/embedded_scripts.h"
 #include "shell/page_channel.h"
@@ -253,22 +252,82 @@ void on_extension_world_cleared(WebKitScriptWorld* world, WebKitWebPage* page, W
     g_object_unref(context);
 }
 
-// Runs `script` (a function expression) in `context` and calls it with
-// `args`, which it releases.
-void call_script(JSCContext* context, std::string_view script, std::vector<JSCValue*> args) {
-    JSCValue* fn = jsc_context_evaluate(context, script.data(), static_cast<gssize>(script.size()));
-    if (fn && jsc_value_is_function(fn)) {
-        JSCValue* result = jsc_value_function_callv(fn, args.size(), args.data());
-        if (result) g_object_unref(result);
-    }
-    if (fn) g_object_unref(fn);
-    for (JSCValue* v : args) g_object_unref(v);
+// The frame `source` names and its page world's context, or none once the
+// frame is gone.
+JSCContext* frame_context(FrameSource* source, WebKitFrame** frame_out = nullptr) {
+    auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
+    if (!frame) return nullptr;
+    JSCContext* context = webkit_frame_get_js_context(frame);
+    if (frame_out) *frame_out = frame;
+    else g_object_unref(frame);
+    return context;
+}
+
+// Replaces the stand-in `name` on the page world's global with the plain
+// property it stands for.
+void settle(JSCContext* context, const char* name, JSCValuePropertyFlags flags, JSCValue* value) {
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_define_property_data(global, name, flags, value);
+    g_object_unref(global);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+}
+
+constexpr auto kConfigFlags = JSCValuePropertyFlags(JSC_VALUE_PROPERTY_CONFIGURABLE | JSC_VALUE_PROPERTY_ENUMERABLE |
+                                                    JSC_VALUE_PROPERTY_WRITABLE);
+
+// `vyreConfig` at its first read: the configuration the window has now, from
+// then on a plain property, as an assignment would have made it.
+JSCValue* read_config(gpointer data) {
+    auto* source = static_cast<FrameSource*>(data);
+    JSCContext* context = frame_context(source);
+    if (!context) return jsc_value_new_undefined(jsc_context_get_current());
+    char* text = config_of(source);
+    JSCValue* value = jsc_value_new_from_json(context, text);
+    g_free(text);
+    if (!value) value = jsc_value_new_undefined(context);
+    settle(context, "vyreConfig", kConfigFlags, value);
+    g_object_unref(context);
+    return value;
+}
+
+void write_config(JSCValue* value, gpointer data) {
+    JSCContext* context = frame_context(static_cast<FrameSource*>(data));
+    if (!context) return;
+    settle(context, "vyreConfig", kConfigFlags, value);
+    g_object_unref(context);
+}
+
+// `__VYRE_IPC__` at its first read, bound to its frame; not locked, so a page
+// may wrap it like any other of its globals.
+JSCValue* read_ipc(gpointer data) {
+    auto* source = static_cast<FrameSource*>(data);
+    WebKitFrame* frame = nullptr;
+    JSCContext* context = frame_context(source, &frame);
+    if (!context) return jsc_value_new_undefined(jsc_context_get_current());
+    JSCValue* fn = jsc_value_new_function(
+        context, nullptr, G_CALLBACK(page_channel), new FrameSource(source->page, frame),
+        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_STRING, 5, G_TYPE_STRING, G_TYPE_DOUBLE,
+        G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE);
+    g_object_unref(frame);
+    const std::string_view script = embedded::script_ipc();
+    JSCValue* make = jsc_context_evaluate(context, script.data(), static_cast<gssize>(script.size()));
+    JSCValue* ipc = make && jsc_value_is_function(make)
+                        ? jsc_value_function_call(make, JSC_TYPE_VALUE, fn, G_TYPE_NONE)
+                        : nullptr;
+    if (make) g_object_unref(make);
+    g_object_unref(fn);
+    if (!ipc) ipc = jsc_value_new_undefined(context);
+    settle(context, "__VYRE_IPC__", JSC_VALUE_PROPERTY_CONFIGURABLE, ipc);
+    g_object_unref(context);
+    return ipc;
 }
 
 // A new window, before any of its scripts: the page world gets its
-// configuration and the IPC object, bound to this frame. Both are made at
-// their first use: most frames of a page never touch them. A popup's first
-// window lives on into its first page, so this may come twice for one.
+// configuration and the IPC object, bound to this frame. Both are stand-ins
+// defined natively until their first read, which makes them: most frames of
+// a page never touch them, and running a script in each costs every frame.
+// A popup's first window lives on into its first page, so this may come
+// twice for one.
 void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     guint64 id = webkit_web_page_get_id(page);
     auto named = named_pages.find(id);
@@ -276,11 +335,19 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
 
     JSCContext* context = held_context(frame, nullptr, "vyre-context");
     if (!context) return;
-    JSCValue* fn = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(page_channel), new FrameSource(id, frame),
-        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_STRING, 5, G_TYPE_STRING, G_TYPE_DOUBLE,
-        G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE);
-    call_script(context, embedded::script_ipc(), {fn, jsc_value_new_boolean(context, !config.empty())});
+    JSCValue* global = jsc_context_get_global_object(context);
+    auto release = [](gpointer d) { delete static_cast<FrameSource*>(d); };
+    if (!config.empty())
+        jsc_value_object_define_property_accessor(
+            global, "vyreConfig", JSCValuePropertyFlags(JSC_VALUE_PROPERTY_CONFIGURABLE | JSC_VALUE_PROPERTY_ENUMERABLE),
+            JSC_TYPE_VALUE, G_CALLBACK(read_config), G_CALLBACK(write_config), new FrameSource(id, frame), release);
+    // The page may have locked the name in a popup's first window.
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    if (!jsc_value_object_has_property(global, "__VYRE_IPC__"))
+        jsc_value_object_define_property_accessor(global, "__VYRE_IPC__", JSC_VALUE_PROPERTY_CONFIGURABLE,
+                                                  JSC_TYPE_VALUE, G_CALLBACK(read_ipc), nullptr,
+                                                  new FrameSource(id, frame), release);
+    g_object_unref(global);
     // An extension's own page speaks for that extension from its main world.
     const char* uri = webkit_frame_get_uri(frame);
     if (uri && g_str_has_prefix(uri, channel::kExtensionPagePrefix)) give_extension_channel(context, page, frame, "");
