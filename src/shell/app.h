@@ -113,6 +113,9 @@ public:
     // The page configuration of a page that another opened, until native
     // code has named its window (a popup's first, blank document).
     void set_popup_page_config(std::string json) { popup_page_config_ = std::move(json); }
+    // A script whose value a frame's page scripts ask the web process for at
+    // their first use, so that no frame compiles it before then.
+    void set_frame_rules(std::string script) { frame_rules_ = std::move(script); }
 
     // Extensions: where their scheme's files come from, the script worlds
     // their content scripts run in (known before the first web view is
@@ -177,6 +180,7 @@ private:
     std::filesystem::path page_extension_;
     PageIdentities pages_;
     std::string popup_page_config_;
+    std::string frame_rules_;
     std::shared_ptr<ExtensionFolders> extension_folders_ = std::make_shared<ExtensionFolders>();
     std::vector<std::string> extension_worlds_;
     ExtensionMessageFn extension_messages_;

@@ -102,7 +102,7 @@ WebKitWebContext* App::web_context() {
     g_signal_connect(web_context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
                          auto* app = static_cast<App*>(self);
                          webkit_web_context_set_web_extensions_initialization_user_data(
-                             c, app->pages_.startup(app->popup_page_config_, app->extension_worlds_));
+                             c, app->pages_.startup(app->popup_page_config_, app->frame_rules_, app->extension_worlds_));
                      }),
                      this);
     register_extension_scheme(web_context_, extension_folders_);

@@ -22,9 +22,12 @@ inline constexpr const char* kMessageType = "(sssb)";
 inline constexpr const char* kIdentity = "vyre:identity";
 inline constexpr const char* kIdentityType = "(tss)";
 // Handed to every new web process: the page configuration of a page that is
-// not named yet (a popup's first document), every named page, and the
-// script worlds of the extensions.
-inline constexpr const char* kStartupType = "(sa(tss)as)";
+// not named yet (a popup's first document), the frame rules (see
+// App::set_frame_rules), every named page, and the script worlds of the
+// extensions.
+inline constexpr const char* kStartupType = "(ssa(tss)as)";
+// The page world's global that makes the frame rules at each read.
+inline constexpr const char* kFrameRulesGlobal = "__VYRE_FRAME_RULES__";
 
 // page -> native: (script world, body as JSON text, origin, main frame), from
 // an extension's world or the main world of a page on the extensions' own

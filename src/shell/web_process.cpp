@@ -38,7 +38,7 @@ void PageIdentities::forget(const std::string& label) {
     std::erase_if(pages_, [&](const auto& p) { return p.second.label == label; });
 }
 
-GVariant* PageIdentities::startup(const std::string& unnamed_page_config,
+GVariant* PageIdentities::startup(const std::string& unnamed_page_config, const std::string& frame_rules,
                                   const std::vector<std::string>& extension_worlds) const {
     GVariantBuilder pages;
     g_variant_builder_init(&pages, G_VARIANT_TYPE("a(tss)"));
@@ -47,7 +47,7 @@ GVariant* PageIdentities::startup(const std::string& unnamed_page_config,
     GVariantBuilder worlds;
     g_variant_builder_init(&worlds, G_VARIANT_TYPE("as"));
     for (const auto& world : extension_worlds) g_variant_builder_add(&worlds, "s", world.c_str());
-    return g_variant_new(channel::kStartupType, unnamed_page_config.c_str(), &pages, &worlds);
+    return g_variant_new(channel::kStartupType, unnamed_page_config.c_str(), frame_rules.c_str(), &pages, &worlds);
 }
 
 void PageIdentities::tell(WebKitWebView* through, std::uint64_t page) const {

@@ -26,7 +26,8 @@ public:
     void forget(const std::string& label);
     // What a new web process is told: the configuration of a page not named
     // yet, every named page and the extensions' script worlds. Floating.
-    GVariant* startup(const std::string& unnamed_page_config, const std::vector<std::string>& extension_worlds) const;
+    GVariant* startup(const std::string& unnamed_page_config, const std::string& frame_rules,
+                      const std::vector<std::string>& extension_worlds) const;
     // Names `page` to the web process of `through`, which may be the page's
     // own view or one that shares its process.
     void tell(WebKitWebView* through, std::uint64_t page) const;

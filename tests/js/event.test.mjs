@@ -50,7 +50,7 @@ test('the page functions the native side evaluates are globals of the main frame
 
 test('the script runs once per document', async () => {
   const page = createPage({ native: true, config: { url: 'https://app.example/' } });
-  page.load('link_policy', 'oauth', 'event', 'event');
+  page.load('every_frame', 'event', 'event');
   page.contentLoaded();
   page.key('keydown', { key: '=', ctrlKey: true });
   page.click(page.link('https://other.example/'));
@@ -61,7 +61,7 @@ test('the script runs once per document', async () => {
 test('a page that has already loaded is set up at once', async () => {
   const page = createPage({ native: true, config: { url: 'https://app.example/', zoom: 150 } });
   page.document.readyState = 'complete';
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   assert.deepEqual(page.invocations.map((i) => i.args), [{ percent: 150 }]);
   assert.equal(page.window.open('https://other.example/'), null);
 });
@@ -69,21 +69,22 @@ test('a page that has already loaded is set up at once', async () => {
 test('in a subframe the script installs nothing', () => {
   const top = createPage({ config: {} });
   const frame = createPage({ url: 'https://ads.example/', parent: top, native: true, config: {} });
-  const engineOpen = frame.window.open;
-  frame.load('link_policy', 'oauth', 'event');
+  frame.load('every_frame');
+  const frameOpen = frame.window.open;
+  frame.load('event');
   frame.contentLoaded();
   for (const name of [...GLOBALS, '__vyreEventRules']) assert.equal(name in frame.window, false, name);
-  assert.equal(frame.window.open, engineOpen);
+  assert.equal(frame.window.open, frameOpen);
 });
 
 test('without the native handle, the link rules or a configuration nothing throws', async () => {
   const variants = [
-    ['no native handle', { config: { url: 'https://app.example/' } }, ['link_policy', 'oauth', 'event']],
+    ['no native handle', { config: { url: 'https://app.example/' } }, ['every_frame', 'event']],
     ['no link rules', { native: true, config: { url: 'https://app.example/' } }, ['event']],
     ['nothing at all', {}, ['event']],
-    ['a configuration that is no object', { config: 'broken' }, ['link_policy', 'oauth', 'event']],
+    ['a configuration that is no object', { config: 'broken' }, ['every_frame', 'event']],
     ['a refusing bridge', { native: () => { throw new Error('refused'); }, config: {} },
-      ['link_policy', 'oauth', 'event']],
+      ['every_frame', 'event']],
   ];
   for (const [label, options, scripts] of variants) {
     const page = createPage({ url: 'https://app.example/home', ...options });
@@ -96,7 +97,7 @@ test('without the native handle, the link rules or a configuration nothing throw
 
 test('without the native handle the page keys still navigate and the zoom is still remembered', async () => {
   const page = createPage({ url: 'https://app.example/home', config: { url: 'https://app.example/' } });
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   page.contentLoaded();
   page.key('keydown', { key: 'r', ctrlKey: true });
   page.window.zoomIn();

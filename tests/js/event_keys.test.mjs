@@ -14,7 +14,7 @@ const openPage = ({ config = { url: 'https://app.example/' }, answers = {}, nati
     native: native ?? ((cmd) => answers[cmd]),
     ...rest,
   });
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   if (load) page.contentLoaded();
   return page;
 };
@@ -298,7 +298,7 @@ test('navigation falls back to the page when the native side is missing or refus
       config,
       native: native === 'refuse' ? () => Promise.reject(new Error('Unknown webview_navigate action')) : undefined,
     });
-    page.load('link_policy', 'oauth', 'event');
+    page.load('every_frame', 'event');
     page.contentLoaded();
     page.key('keydown', init);
     await page.settle();

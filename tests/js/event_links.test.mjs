@@ -10,7 +10,7 @@ const SIGN_IN = 'https://accounts.google.com/o/oauth2/v2/auth?client_id=abc';
 
 const openPage = ({ config = BASE, native, load = true, ...rest } = {}) => {
   const page = createPage({ url: 'https://app.example/home', config, native: native ?? true, ...rest });
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   if (load) page.contentLoaded();
   return page;
 };

@@ -6,7 +6,7 @@ import { createPage } from './support/page.mjs';
 
 const rules = () => {
   const page = createPage({ config: { url: 'https://app.example/' } });
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   return page.window.__vyreEventRules;
 };
 

@@ -35,7 +35,7 @@ const openPage = ({ url = 'https://app.example/mail/inbox', outcome = SHOWN, hol
   });
   page.held = held;
   page.seen = [];
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   return page;
 };
 
@@ -497,7 +497,7 @@ test('without the native handle or the event constructors, and in subframes, the
         win.EventTarget = EventTarget;
         win.Event = Event;
       } });
-      frame.load('link_policy', 'oauth', 'event');
+      frame.load('every_frame', 'event');
       return frame;
     }],
   ];

@@ -21,7 +21,7 @@ const openPage = ({ badge } = {}) => {
     },
   });
   page.outcome = { nativeClick: false, suppressed: false };
-  page.load('link_policy', 'oauth', 'event');
+  page.load('every_frame', 'event');
   return page;
 };
 

@@ -4,7 +4,7 @@ import { createPage } from './support/page.mjs';
 
 const APP = 'https://app.example/';
 const MESSAGE_TYPE = 'vyre:frame-external-link';
-const FRAME_SCRIPTS = ['link_policy', 'oauth', 'frame_links'];
+const FRAME_SCRIPTS = ['every_frame'];
 
 // The app's window with one embedded frame; the frame gets the all-frames scripts.
 const framed = ({ frameUrl = 'https://embed.test/widget', config = { url: APP }, platform, popups } = {}) => {
@@ -206,7 +206,6 @@ describe('frame_links in the top frame', () => {
     const engineOpen = top.window.open;
     top.load(...FRAME_SCRIPTS);
     assert.equal(top.window.open, engineOpen);
-    assert.equal('__VYRE_FRAME_LINKS__' in top.window, false);
     const event = top.click(top.link('https://elsewhere.test/'));
     assert.equal(event.defaultPrevented, false);
     assert.equal(top.window.open('https://elsewhere.test/'), top.opened[0].window);
@@ -216,19 +215,24 @@ describe('frame_links in the top frame', () => {
   it('runs once per document of a subframe', () => {
     const { top, frame } = framed();
     const routed = frame.window.open;
-    frame.load('frame_links');
+    frame.load('every_frame');
     assert.equal(frame.window.open, routed);
     frame.click(frame.link('https://elsewhere.test/'));
     assert.equal(forwarded(top).length, 1);
   });
 
-  it('stays out of the way without the link policy', () => {
+  it('stays out of the way without the frame rules', () => {
     const top = createPage({ config: { url: APP } });
-    const frame = createPage({ url: 'https://embed.test/', parent: top, config: { url: APP } });
+    const setup = (win) => { delete win.__VYRE_FRAME_RULES__; };
+    const frame = createPage({ url: 'https://embed.test/', parent: top, config: { url: APP }, setup });
     const engineOpen = frame.window.open;
-    frame.load('frame_links');
+    frame.load('every_frame');
     assert.equal(frame.window.open, engineOpen);
+    assert.equal(frame.window.getRootDomain, undefined);
     assert.match(frame.logText('error'), /^\[Vyre\] /);
+    const event = frame.click(frame.link('https://elsewhere.test/'));
+    assert.equal(event.defaultPrevented, false);
+    assert.deepEqual(top.posted, []);
   });
 });
 

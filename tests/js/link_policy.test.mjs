@@ -2,7 +2,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createPage, FakeElement } from './support/page.mjs';
 
-const policyPage = (options = {}) => createPage(options).load('link_policy');
+const policyPage = (options = {}) => createPage(options).load('every_frame');
 const shared = policyPage();
 const w = shared.window;
 
@@ -357,7 +357,7 @@ describe('link_policy as a page script', () => {
     const page = policyPage();
     const own = () => true;
     page.window.getRootDomain = own;
-    page.load('link_policy');
+    page.load('every_frame');
     assert.equal(page.window.getRootDomain, own);
   });
 

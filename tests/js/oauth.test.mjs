@@ -4,7 +4,7 @@ import { createPage } from './support/page.mjs';
 
 const APP = 'https://app.example/';
 const signInPage = (options = {}) =>
-  createPage({ url: 'https://app.example/home', config: { url: APP }, ...options }).load('link_policy', 'oauth');
+  createPage({ url: 'https://app.example/home', config: { url: APP }, ...options }).load('every_frame');
 const w = signInPage().window;
 
 const hostile = () => [
@@ -167,15 +167,14 @@ describe('oauth as a page script', () => {
     const page = signInPage();
     const own = () => false;
     page.window.isAuthLink = own;
-    page.load('oauth');
+    page.load('every_frame');
     assert.equal(page.window.isAuthLink, own);
     assert.equal(page.window.isAuthPopup('/login', ''), true);
   });
 
-  it('loads without the link policy and compares whole host names', () => {
-    const page = createPage({ url: 'https://app.example/', config: { url: APP } }).load('oauth');
-    assert.match(page.logText('warn'), /^\[Vyre\] /);
-    assert.equal(page.window.matchesAuthUrl('https://app.example/login'), true);
-    assert.equal(page.window.matchesAuthUrl('https://sub.app.example/login'), false);
+  it('keeps the link rules it started with when the page replaces them', () => {
+    const page = signInPage();
+    page.window.getRootDomain = (host) => host;
+    assert.equal(page.window.matchesAuthUrl('https://sub.app.example/login'), true);
   });
 });

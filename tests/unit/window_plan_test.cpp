@@ -30,12 +30,12 @@ std::vector<P> names(const std::vector<PlannedScript>& plan) {
 
 TEST(ScriptPlan, DefaultOrderAndFrames) {
     auto plan = plan_page_scripts(base_window(), std::nullopt);
-    std::vector<P> expected{P::PageConfig,  P::LinkPolicy,  P::OAuth, P::FrameLinks,
-                            P::NativeHandle, P::InjectStyle, P::Toast, P::FullscreenPolyfill,
-                            P::Event,        P::PageStyle,   P::Theme, P::Passkeys, P::UserScript};
+    std::vector<P> expected{P::PageConfig,  P::EveryFrame,  P::NativeHandle, P::InjectStyle,
+                            P::Toast,       P::FullscreenPolyfill, P::Event, P::PageStyle,
+                            P::Theme,       P::Passkeys,    P::UserScript};
     EXPECT_EQ(names(plan), expected);
     for (size_t i = 0; i < plan.size(); ++i)
-        EXPECT_EQ(plan[i].frames, i < 4 ? Frames::All : Frames::MainOnly) << script_name(plan[i].script);
+        EXPECT_EQ(plan[i].frames, i < 2 ? Frames::All : Frames::MainOnly) << script_name(plan[i].script);
 }
 
 TEST(ScriptPlan, ConfigurationsThatChangeIt) {
@@ -84,7 +84,7 @@ TEST(ScriptPlan, EverythingOnKeepsTheFixedOrder) {
     w.enable_find = true;
     w.transparent_title_bar = true;
     auto plan = names(plan_page_scripts(w, std::string("__VYRE_SHELL__")));
-    std::vector<P> expected{P::PageConfig,   P::LinkPolicy,  P::OAuth, P::FrameLinks,
+    std::vector<P> expected{P::PageConfig,   P::EveryFrame,
                             P::NativeHandle,  P::InjectStyle, P::Find,  P::Toast, P::FullscreenPolyfill,
                             P::Event,         P::PageStyle,   P::Theme, P::TitleBarColor, P::Passkeys,
                             P::LegacyApiAliasPlain,
@@ -99,8 +99,10 @@ TEST(ScriptPlan, EveryCarriedScriptIsPlannedAndHasText) {
     w.enable_find = true;
     w.transparent_title_bar = true;  // the one script only such a window gets
     auto plan = names(plan_page_scripts(w, std::nullopt));
-#define VYRE_PAGE_SCRIPT(id, file, ...)                                            \
-    EXPECT_NE(std::find(plan.begin(), plan.end(), P::id), plan.end()) << #file; \
+    // The frame rules are no page script of their own: the web process makes
+    // them for the scripts that ask.
+#define VYRE_PAGE_SCRIPT(id, file, ...)                                                                  \
+    EXPECT_EQ(std::find(plan.begin(), plan.end(), P::id) != plan.end(), P::id != P::FrameRules) << #file; \
     EXPECT_FALSE(script_source(P::id, "").empty()) << #file;
 #include "app/window/scripts/page_scripts.def"
 #undef VYRE_PAGE_SCRIPT

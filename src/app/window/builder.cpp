@@ -9,6 +9,7 @@
 #include "app/window/internal_address.h"
 #include "app/window/popups.h"
 #include "app/window/script_dialogs.h"
+#include "app/window/script_plan.h"
 #include "app/window/state_files.h"
 #include "app/window/title_bar.h"
 #include "app/window/visibility.h"
@@ -125,6 +126,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     // What this window's page may open runs its first, blank document
     // before the popup's window is named.
     app.set_popup_page_config(page_config_json(w, env.extensions_active, true));
+    app.set_frame_rules(script_source(PageScript::FrameRules, {}));
     bool tabbing = !request.features && config.multi_window && !w.popover;
     if (request.features) {
         settings.on_title_changed = [](shell::Window& win, const std::string& title) {

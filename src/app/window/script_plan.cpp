@@ -11,8 +11,7 @@ using shell::Frames;
 std::vector<PlannedScript> plan_page_scripts(const config::WindowConfig& w,
                                              const std::optional<std::string>& user_script) {
     std::vector<PlannedScript> plan{
-        {PageScript::PageConfig, Frames::All},        {PageScript::LinkPolicy, Frames::All},
-        {PageScript::OAuth, Frames::All},             {PageScript::FrameLinks, Frames::All},
+        {PageScript::PageConfig, Frames::All},        {PageScript::EveryFrame, Frames::All},
         {PageScript::NativeHandle, Frames::MainOnly}, {PageScript::InjectStyle, Frames::MainOnly},
         {PageScript::Toast, Frames::MainOnly},        {PageScript::FullscreenPolyfill, Frames::MainOnly},
         {PageScript::Event, Frames::MainOnly},        {PageScript::PageStyle, Frames::MainOnly},

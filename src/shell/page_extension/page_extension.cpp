@@ -27,6 +27,7 @@ struct Identity {
 
 WebKitWebExtension* the_extension = nullptr;
 std::string unnamed_page_config;
+std::string frame_rules;
 std::unordered_map<guint64, Identity> named_pages;
 
 // GVariant strings must be UTF-8; a page's text may hold anything.
@@ -322,12 +323,23 @@ JSCValue* read_ipc(gpointer data) {
     return ipc;
 }
 
+// The frame rules, made anew at each read, in the frame the global belongs to
+// whichever frame reads it. The scripts that need them read it once.
+JSCValue* read_frame_rules(gpointer data) {
+    JSCContext* context = frame_context(static_cast<FrameSource*>(data));
+    if (!context) return jsc_value_new_undefined(jsc_context_get_current());
+    JSCValue* rules = jsc_context_evaluate(context, frame_rules.data(), static_cast<gssize>(frame_rules.size()));
+    if (!rules) rules = jsc_value_new_undefined(context);
+    g_object_unref(context);
+    return rules;
+}
+
 // A new window, before any of its scripts: the page world gets its
-// configuration and the IPC object, bound to this frame. Both are stand-ins
-// defined natively until their first read, which makes them: most frames of
-// a page never touch them, and running a script in each costs every frame.
-// A popup's first window lives on into its first page, so this may come
-// twice for one.
+// configuration, the IPC object and the frame rules, bound to this frame.
+// All three are stand-ins defined natively until their first read, which
+// makes them: most frames of a page never touch them, and running a script
+// in each costs every frame. A popup's first window lives on into its first
+// page, so this may come twice for one.
 void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     guint64 id = webkit_web_page_get_id(page);
     auto named = named_pages.find(id);
@@ -347,6 +359,11 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
         jsc_value_object_define_property_accessor(global, "__VYRE_IPC__", JSC_VALUE_PROPERTY_CONFIGURABLE,
                                                   JSC_TYPE_VALUE, G_CALLBACK(read_ipc), nullptr,
                                                   new FrameSource(id, frame), release);
+    if (!frame_rules.empty())
+        jsc_value_object_define_property_accessor(global, channel::kFrameRulesGlobal, JSC_VALUE_PROPERTY_CONFIGURABLE,
+                                                  JSC_TYPE_VALUE, G_CALLBACK(read_frame_rules), nullptr,
+                                                  new FrameSource(id, frame), release);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
     g_object_unref(global);
     // An extension's own page speaks for that extension from its main world.
     const char* uri = webkit_frame_get_uri(frame);
@@ -363,9 +380,11 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
     if (startup && g_variant_is_of_type(startup, G_VARIANT_TYPE(channel::kStartupType))) {
         GVariant* pages = nullptr;
         const char* unnamed = nullptr;
+        const char* rules = nullptr;
         GVariant* worlds = nullptr;
-        g_variant_get(startup, "(&s@a(tss)@as)", &unnamed, &pages, &worlds);
+        g_variant_get(startup, "(&s&s@a(tss)@as)", &unnamed, &rules, &pages, &worlds);
         unnamed_page_config = unnamed;
+        frame_rules = rules;
         GVariantIter iter;
         g_variant_iter_init(&iter, pages);
         while (GVariant* page = g_variant_iter_next_value(&iter)) {

@@ -4,7 +4,7 @@
 //
 //   import { createPage } from './support/page.mjs';
 //   const page = createPage({ url, config, platform, parent, native, setup });
-//   page.load('link_policy', 'oauth');        // page scripts by name, in order (see scriptSource)
+//   page.load('every_frame', 'event');        // page scripts by name, in order (see scriptSource)
 //   page.window.getRootDomain('a.b.co.uk');   // the script's globals, on the page's window
 //
 // Options (all optional):
@@ -837,6 +837,13 @@ export function createPage(options = {}) {
       metadata: Object.freeze({ currentWindow: Object.freeze({ label: options.label || 'vyre' }) }),
     });
   }
+
+  // As the web process gives every frame: the frame rules, made in this
+  // frame at each read.
+  Object.defineProperty(win, '__VYRE_FRAME_RULES__', {
+    get: () => vm.runInContext(scriptSource('frame_rules'), context, { filename: 'frame_rules' }),
+    configurable: true,
+  });
 
   if (typeof options.setup === 'function') options.setup(win, page);
   if (options.native) page.load('native_handle');

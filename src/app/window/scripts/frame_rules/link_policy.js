@@ -1,16 +1,4 @@
-// The rules by which every frame judges links and popups: popup addresses,
-// sized-popup requests, the site's root domain, the internal-address test and
-// clicks on mail and telephone links. Plain globals of the frame, read by the
-// sign-in rules, the subframe bridge and the main page script; nothing native.
-(() => {
-  'use strict';
-  if ('__VYRE_LINK_POLICY__' in window) return;
-  Object.defineProperty(window, '__VYRE_LINK_POLICY__', { value: true });
-
-  // Built at the first call: most frames never judge a link, and a page of
-  // many frames would pay for each one's rules while it loads.
-  let built = null;
-  const build = () => {
+  linkPolicy() {
     // No Public Suffix List on the page side: these are the suffixes under
     // which sites commonly register, plus static-site hosting services whose
     // every sub-domain is a site of its own.
@@ -211,18 +199,4 @@
       createInternalUrlMatcher,
       handleProtocolLinkClick,
     };
-  };
-  const rule = (name) => (...args) => {
-    if (built === null) built = build();
-    return built[name](...args);
-  };
-
-  Object.assign(window, {
-    normalizePopupUrl: rule('normalizePopupUrl'),
-    requestsPopupWindow: rule('requestsPopupWindow'),
-    opensSignInPopups: rule('opensSignInPopups'),
-    getRootDomain: rule('getRootDomain'),
-    createInternalUrlMatcher: rule('createInternalUrlMatcher'),
-    handleProtocolLinkClick: rule('handleProtocolLinkClick'),
-  });
-})();
+  },

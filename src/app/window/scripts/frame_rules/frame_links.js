@@ -1,29 +1,8 @@
-// Subframes have no main page script of their own: this hands their external
-// links up to the top page (which opens them in the system browser), opens
-// their sized sign-in popups as real popups with the frame as opener, and
-// leaves everything else to the frame. The top frame is left untouched.
-(() => {
-  'use strict';
-  if (window.top === window.self) return;
-  if ('__VYRE_FRAME_LINKS__' in window) return;
-  Object.defineProperty(window, '__VYRE_FRAME_LINKS__', { value: true });
-
-  // Taken now, before the frame's own code could replace a global.
-  const {
+  // What the frame had at its start: the link rules and its own window.open.
+  frameLinks({
     normalizePopupUrl, requestsPopupWindow, opensSignInPopups,
-    createInternalUrlMatcher, handleProtocolLinkClick,
-  } = window;
-  if ([normalizePopupUrl, requestsPopupWindow, opensSignInPopups, createInternalUrlMatcher,
-    handleProtocolLinkClick].some((f) => typeof f !== 'function')) {
-    console.error('[Vyre] Link policy missing; frame links stay with the frame');
-    return;
-  }
-  const previousOpen = window.open;
-
-  // The routing is built at the first call or click: most frames never
-  // route anything, and a page of many frames would pay for each one's.
-  let built = null;
-  const build = () => {
+    createInternalUrlMatcher, handleProtocolLinkClick, previousOpen,
+  }) {
     const MESSAGE_TYPE = 'vyre:frame-external-link';
     const EXTERNAL_SCHEMES = new Set(['http:', 'https:', 'mailto:', 'tel:']);
     const POPUP_SCHEMES = new Set(['http:', 'https:']);
@@ -168,16 +147,4 @@
     };
 
     return { open, protocolClick, refuseUnaskedDownload, forwardLink };
-  };
-  const router = () => {
-    if (built === null) built = build();
-    return built;
-  };
-
-  window.open = function open(url, name, features) {
-    return router().open(url, name, features, arguments);
-  };
-  window.addEventListener('click', (event) => router().protocolClick(event), false);
-  window.addEventListener('click', (event) => router().refuseUnaskedDownload(event), true);
-  document.addEventListener('click', (event) => router().forwardLink(event), true);
-})();
+  },

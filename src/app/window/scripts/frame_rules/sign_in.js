@@ -1,21 +1,5 @@
-// Recognises sign-in addresses and sign-in popups, so that sign-in flows stay
-// inside the app. Plain assignable window properties, so that a site's own
-// script may widen or narrow the test; nothing native.
-(() => {
-  'use strict';
-  if ('__VYRE_OAUTH__' in window) return;
-  Object.defineProperty(window, '__VYRE_OAUTH__', { value: true });
-
-  // Taken now: a page may later define a global of the same name.
-  let rootDomain = window.getRootDomain;
-  if (typeof rootDomain !== 'function') {
-    console.warn('[Vyre] Link policy missing; sign-in detection compares whole host names');
-    rootDomain = (host) => (typeof host === 'string' ? host.toLowerCase() : '');
-  }
-
-  // Built at the first call, as the link rules are.
-  let built = null;
-  const build = () => {
+  // `rootDomain`: the link rules' test, as the frame had it at its start.
+  signIn(rootDomain) {
     const SIGN_IN_PARAMETERS = new Set([
       'client_id', 'redirect_uri', 'response_type', 'code_challenge',
       'samlrequest', 'samlresponse', 'relaystate',
@@ -137,13 +121,4 @@
       (typeof name === 'string' && SIGN_IN_WINDOW_NAMES.has(name)) || matchesAuthUrl(url, frameAddress());
 
     return { matchesAuthUrl, isAuthLink, isAuthPopup };
-  };
-  const rule = (name) => (...args) => {
-    if (built === null) built = build();
-    return built[name](...args);
-  };
-
-  window.matchesAuthUrl = rule('matchesAuthUrl');
-  window.isAuthLink = rule('isAuthLink');
-  window.isAuthPopup = rule('isAuthPopup');
-})();
+  },
