@@ -1,20 +1,14 @@
 #include "util/http_client.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <map>
 
 #include "base/log.h"
 #include "base/text.h"
+#include "util/curl_library.h"
 
 namespace vyre::download {
 namespace {
-
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::optional<std::string> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -24,7 +18,8 @@ std::optional<std::string> environment(const char* name) {
 
 // What one transfer has seen so far; curl's callbacks write here.
 struct Transfer {
-    Transfer(CURL* c, ResponseSink& s) : curl(c), sink(s) {}
+    Transfer(const CurlLibrary& l, CURL* c, ResponseSink& s) : lib(l), curl(c), sink(s) {}
+    const CurlLibrary& lib;
     CURL* curl;
     ResponseSink& sink;
     ResponseHead head;
@@ -41,7 +36,7 @@ struct Transfer {
         }
         if (line == "\r\n" || line == "\n") {
             long status = 0;
-            curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+            t->lib.easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
             if (status >= 100 && status < 200) return line.size();
             t->head.status = status;
             t->head_done = true;
@@ -88,11 +83,17 @@ Result<std::string> proxy_for(const ProxyPolicy& policy, const Url& url) {
     return std::string();
 }
 
+// libcurl's text for `rc`; loaded, as every failed transfer has.
+std::string code_text(CURLcode rc) {
+    const CurlLibrary* lib = curl_library();
+    return lib ? lib->easy_strerror(rc) : "libcurl error " + std::to_string(static_cast<int>(rc));
+}
+
 }  // namespace
 
 std::string transfer_failure_text(int code, bool via_proxy, long proxy_status, std::string_view curl_text) {
     const auto rc = static_cast<CURLcode>(code);
-    if (!via_proxy) return curl_text.empty() ? curl_easy_strerror(rc) : std::string(curl_text);
+    if (!via_proxy) return curl_text.empty() ? code_text(rc) : std::string(curl_text);
     // libcurl's own texts quote the proxy's address, and with it any user
     // name and password written there: only the kind of failure is told.
     if (proxy_status == 407) return "the proxy asks for a user name and password";
@@ -108,7 +109,7 @@ std::string transfer_failure_text(int code, bool via_proxy, long proxy_status, s
         return "the proxy address is not valid";
     default:
         // A fixed text of libcurl's, never one with the addresses in it.
-        return std::string("through the proxy: ") + curl_easy_strerror(rc);
+        return "through the proxy: " + code_text(rc);
     }
 }
 
@@ -118,13 +119,12 @@ std::optional<std::string> ResponseHead::header(std::string_view name) const {
     return std::nullopt;
 }
 
-HttpClient::HttpClient(ProxyPolicy proxy, ClientOptions options)
-    : proxy_(std::move(proxy)), options_(options) {
-    init_curl_once();
-}
+HttpClient::HttpClient(ProxyPolicy proxy, ClientOptions options) : proxy_(std::move(proxy)), options_(options) {}
 
 HttpClient::~HttpClient() {
-    for (void* h : idle_) curl_easy_cleanup(static_cast<CURL*>(h));
+    // A handle exists only once the library is loaded.
+    if (const CurlLibrary* lib = idle_.empty() ? nullptr : curl_library())
+        for (void* h : idle_) lib->easy_cleanup(static_cast<CURL*>(h));
 }
 
 void* HttpClient::take_handle() {
@@ -136,7 +136,8 @@ void* HttpClient::take_handle() {
             return h;
         }
     }
-    return curl_easy_init();
+    const CurlLibrary* lib = curl_library();
+    return lib ? lib->easy_init() : nullptr;
 }
 
 void HttpClient::give_back(void* handle) {
@@ -145,52 +146,55 @@ void HttpClient::give_back(void* handle) {
 }
 
 std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& headers, ResponseSink& sink) {
+    std::string unloaded;
+    const CurlLibrary* lib = curl_library(&unloaded);
+    if (!lib) return FetchFailure{FetchFailure::Stage::Request, unloaded};
     auto* curl = static_cast<CURL*>(take_handle());
     if (!curl) return FetchFailure{FetchFailure::Stage::Request, "cannot start a transfer"};
-    curl_easy_reset(curl);  // options go, kept connections stay
+    lib->easy_reset(curl);  // options go, kept connections stay
 
     char error[CURL_ERROR_SIZE] = "";
-    Transfer transfer(curl, sink);
+    Transfer transfer(*lib, curl, sink);
     curl_slist* list = nullptr;
     for (const auto& [name, value] : headers)
-        list = curl_slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
+        list = lib->slist_append(list, (value.empty() ? name + ";" : name + ": " + value).c_str());
 
     auto proxy = proxy_for(proxy_, url);
     if (!proxy) {
         give_back(curl);
-        curl_slist_free_all(list);
+        lib->slist_free_all(list);
         return FetchFailure{FetchFailure::Stage::Request, proxy.error()};
     }
     const bool via_proxy = !proxy->empty();
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.text().c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_AUTOREFERER, 0L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy->c_str());
+    lib->easy_setopt(curl, CURLOPT_URL, url.text().c_str());
+    lib->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    lib->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easy_setopt(curl, CURLOPT_AUTOREFERER, 0L);
+    lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    lib->easy_setopt(curl, CURLOPT_PROXY, proxy->c_str());
     // Which requests bypass the proxy is decided above; libcurl would
     // otherwise apply no_proxy from the environment to every proxy.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib->easy_setopt(curl, CURLOPT_NOPROXY, "");
+    lib->easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_timeout.count()));
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    lib->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_timeout.count()));
+    lib->easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    lib->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    lib->easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    lib->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = lib->easy_perform(curl);
     long proxy_status = 0;
-    if (via_proxy) curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-    curl_slist_free_all(list);
+    if (via_proxy) lib->easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &proxy_status);
+    lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    lib->easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    lib->slist_free_all(list);
     give_back(curl);
 
     if (transfer.sink_error) return FetchFailure{FetchFailure::Stage::Sink, *transfer.sink_error};
