@@ -19,28 +19,6 @@
     const LINK_TARGETS_HANDLED = new Set(['_blank', '_new', '_self']);
     const PROTOCOL_LINK = /^(?:mailto|tel):/i;
 
-    // Addresses come from pages: strings and URL objects count, nothing else
-    // (and nothing whose conversion could run page code).
-    const addressText = (value) => {
-      if (typeof value === 'string') return value;
-      try {
-        if (value !== null && typeof value === 'object' && typeof value.href === 'string') return value.href;
-      } catch (_) {
-        // A getter that throws makes no address.
-      }
-      return null;
-    };
-
-    const parseUrl = (value, base) => {
-      const text = addressText(value);
-      if (text === null) return null;
-      try {
-        return base === undefined ? new URL(text) : new URL(text, base);
-      } catch (_) {
-        return null;
-      }
-    };
-
     const normalizePopupUrl = (url) => {
       if (url === undefined) return 'about:blank';
       if (typeof url === 'string' && url.trim() === '') return 'about:blank';

@@ -28,26 +28,6 @@
       /\/adfs\/ls\b/,
     ];
 
-    const addressText = (value) => {
-      if (typeof value === 'string') return value;
-      try {
-        if (value !== null && typeof value === 'object' && typeof value.href === 'string') return value.href;
-      } catch (_) {
-        // A getter that throws makes no address.
-      }
-      return null;
-    };
-
-    const parseUrl = (value, base) => {
-      const text = addressText(value);
-      if (text === null) return null;
-      try {
-        return base === undefined || base === null ? new URL(text) : new URL(text, base);
-      } catch (_) {
-        return null;
-      }
-    };
-
     const frameAddress = () => {
       try {
         return window.location.href;
