@@ -25,7 +25,8 @@ public:
     void name(std::uint64_t page, std::string label, std::string page_config);
     void forget(const std::string& label);
     // What a new web process is told: the configuration of a page not named
-    // yet, every named page and the extensions' script worlds. Floating.
+    // yet, the frame rules, every named page and the extensions' script
+    // worlds. Floating.
     GVariant* startup(const std::string& unnamed_page_config, const std::string& frame_rules,
                       const std::vector<std::string>& extension_worlds) const;
     // Names `page` to the web process of `through`, which may be the page's

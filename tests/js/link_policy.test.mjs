@@ -361,6 +361,26 @@ describe('link_policy as a page script', () => {
     assert.equal(page.window.getRootDomain, own);
   });
 
+  // A frame that never judges a link must not pay for the rules.
+  it('asks for the frame rules only when a set of rules is first used', () => {
+    const top = createPage({ url: 'https://app.example/', config: { url: 'https://app.example/' } });
+    let reads = 0;
+    const setup = (win) => {
+      const made = Object.getOwnPropertyDescriptor(win, '__VYRE_FRAME_RULES__').get;
+      Object.defineProperty(win, '__VYRE_FRAME_RULES__', { get: () => { reads += 1; return made(); }, configurable: true });
+    };
+    const frame = createPage({ url: 'https://embed.test/', parent: top, config: { url: 'https://app.example/' }, setup });
+    frame.load('every_frame');
+    assert.equal(reads, 0);
+    assert.equal(frame.window.getRootDomain('a.b.co.uk'), 'b.co.uk');
+    assert.equal(frame.window.requestsPopupWindow('x', 'width=400'), true);
+    assert.equal(reads, 1);
+    frame.window.isAuthLink('https://accounts.google.com/o/oauth2/auth');
+    frame.click(frame.link('https://elsewhere.test/'));
+    frame.click(frame.link('https://elsewhere.test/other'));
+    assert.equal(reads, 3);
+  });
+
   it('loads without the native handle and calls nothing native', () => {
     const page = policyPage({ url: 'https://app.example/' });
     assert.equal(page.window.__VYRE_NATIVE__, undefined);
