@@ -95,6 +95,12 @@ public:
     }
 
     ~NotifierItem() override {
+        // The item goes before its menu, so no panel reads a menu being taken down.
+        if (menu_check_) {
+            g_cancellable_cancel(menu_check_);
+            g_object_unref(menu_check_);
+        }
+        if (retry_) g_source_remove(retry_);
         if (watch_) g_bus_unwatch_name(watch_);
         if (object_) g_dbus_connection_unregister_object(bus_, object_);
         if (owned_)
@@ -147,11 +153,49 @@ private:
         build_menu();
         server_ = dbusmenu_server_new(kMenuPath);
         dbusmenu_server_set_root(server_, root_);
-
-        // Registers now and again whenever a (new) watcher appears.
-        watch_ = g_bus_watch_name_on_connection(bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
-                                                &NotifierItem::on_watcher, nullptr, this, nullptr);
+        // The server exports the menu only once its own bus lookup is back;
+        // a panel reads the menu the moment the item registers.
+        menu_check_ = g_cancellable_new();
+        ask_for_menu();
         return {};
+    }
+
+    // Asks our own menu for its root, through the bus as a panel would.
+    void ask_for_menu() {
+        g_dbus_connection_call(bus_, g_dbus_connection_get_unique_name(bus_), kMenuPath, "com.canonical.dbusmenu",
+                               "GetLayout", g_variant_new("(ii@as)", 0, 0, g_variant_new_strv(nullptr, 0)), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, menu_check_, &NotifierItem::on_menu_answer, this);
+    }
+
+    static void on_menu_answer(GObject* bus, GAsyncResult* result, gpointer self) {
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            g_error_free(error);
+            return;
+        }
+        auto* me = static_cast<NotifierItem*>(self);
+        if (reply) g_variant_unref(reply);
+        if (error && ++me->menu_asks_ < kMenuAsks) {
+            g_error_free(error);
+            me->retry_ = g_timeout_add(kMenuRetryMs, &NotifierItem::on_retry, me);
+            return;
+        }
+        if (error) {
+            log(std::string("The tray menu is not served; the item registers without it: ") + error->message);
+            g_error_free(error);
+        }
+        g_clear_object(&me->menu_check_);
+        // Registers now and again whenever a (new) watcher appears.
+        me->watch_ = g_bus_watch_name_on_connection(me->bus_, kWatcherName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                                    &NotifierItem::on_watcher, nullptr, me, nullptr);
+    }
+
+    static gboolean on_retry(gpointer self) {
+        auto* me = static_cast<NotifierItem*>(self);
+        me->retry_ = 0;
+        me->ask_for_menu();
+        return G_SOURCE_REMOVE;
     }
 
     static Result<void> gerror(const std::string& what, GError* error) {
@@ -257,7 +301,13 @@ private:
     StatusIconSpec spec_;
     GdkPixbuf* pixbuf_ = nullptr;
     std::string name_;
-    guint object_ = 0, watch_ = 0;
+    // Five seconds of asking, then the item registers all the same.
+    static constexpr int kMenuAsks = 500;
+    static constexpr guint kMenuRetryMs = 10;
+
+    guint object_ = 0, watch_ = 0, retry_ = 0;
+    GCancellable* menu_check_ = nullptr;
+    int menu_asks_ = 0;
     bool owned_ = false;
     DbusmenuServer* server_ = nullptr;
     DbusmenuMenuitem* root_ = nullptr;

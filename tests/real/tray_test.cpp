@@ -151,6 +151,19 @@ TEST_F(Tray, TheItemRegistersAndItsMenuIsInTheUsersLanguage) {
     }
 }
 
+// A panel may read the menu inside the registration call: by then it is served.
+TEST_F(Tray, TheMenuIsServedWhenTheItemRegisters) {
+    for (const char* config : {"tray", "tray_popover"}) {
+        TrayWatcher watcher(true);
+        Program app(test_program(config));
+        ASSERT_TRUE(watcher.wait_for_item(20s)) << config << "\n" << app.standard_error();
+        auto menus = watcher.menus_at_registration();
+        ASSERT_EQ(menus.size(), 1u) << config;
+        EXPECT_EQ(menus[0].error, "") << config;
+        EXPECT_GE(menus[0].entries, 3) << config;
+    }
+}
+
 TEST_F(Tray, HideShowAndQuitFromTheMenu) {
     TrayWatcher watcher;
     Program app(test_program("tray"));

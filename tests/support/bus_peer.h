@@ -30,6 +30,8 @@ public:
 
     // Emits a signal of the served interface from the served path.
     void emit(const std::string& signal, GVariant* params);
+    // The peer's connection, for a method that calls out from the peer's thread.
+    GDBusConnection* connection() const { return bus_; }
     // Calls `fn` on the peer's thread with its bus connection, and waits.
     void on_peer_thread(const std::function<void(GDBusConnection*)>& fn);
 

@@ -172,10 +172,36 @@ std::optional<LauncherUpdate> LauncherWatch::wait_for(const std::function<bool(c
 
 struct TrayWatcher::State {
     std::vector<std::string> registered;
+    std::vector<MenuRead> menus;
     std::unique_ptr<BusPeer> peer;
 };
 
-TrayWatcher::TrayWatcher() : state_(new State) {
+namespace {
+
+TrayWatcher::MenuRead read_menu(GDBusConnection* bus, const char* item) {
+    TrayWatcher::MenuRead read;
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, item, "/MenuBar", "com.canonical.dbusmenu", "GetLayout",
+                                                  g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)),
+                                                  G_VARIANT_TYPE("(u(ia{sv}av))"), G_DBUS_CALL_FLAGS_NONE, 10000,
+                                                  nullptr, &error);
+    if (!reply) {
+        read.error = error ? error->message : "no reply";
+        g_clear_error(&error);
+        return read;
+    }
+    GVariant* root = g_variant_get_child_value(reply, 1);
+    GVariant* children = g_variant_get_child_value(root, 2);
+    read.entries = int(g_variant_n_children(children));
+    g_variant_unref(children);
+    g_variant_unref(root);
+    g_variant_unref(reply);
+    return read;
+}
+
+}  // namespace
+
+TrayWatcher::TrayWatcher(bool reads_menu_at_registration) : state_(new State) {
     State* s = state_.get();
     s->peer = std::make_unique<BusPeer>(
         "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", R"(<node>
@@ -187,11 +213,14 @@ TrayWatcher::TrayWatcher() : state_(new State) {
             <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
           </interface>
         </node>)",
-        [s](const std::string& method, GVariant* params) -> GVariant* {
+        [s, reads_menu_at_registration](const std::string& method, GVariant* params) -> GVariant* {
             if (method != "RegisterStatusNotifierItem") return nullptr;
             const gchar* name = nullptr;
             g_variant_get(params, "(&s)", &name);
+            std::optional<MenuRead> menu;
+            if (reads_menu_at_registration) menu = read_menu(s->peer->connection(), name);
             std::lock_guard hold(s->peer->lock());
+            if (menu) s->menus.push_back(*menu);
             s->registered.emplace_back(name);
             s->peer->changed();
             return nullptr;
@@ -210,6 +239,11 @@ std::optional<std::string> TrayWatcher::wait_for_item(std::chrono::milliseconds 
     if (!s->peer->wait([s] { return !s->registered.empty(); }, timeout)) return std::nullopt;
     std::lock_guard hold(s->peer->lock());
     return s->registered.front();
+}
+
+std::vector<TrayWatcher::MenuRead> TrayWatcher::menus_at_registration() const {
+    std::lock_guard hold(state_->peer->lock());
+    return state_->menus;
 }
 
 GVariant* TrayWatcher::call(const std::string& item, const std::string& path, const std::string& interface,

@@ -63,9 +63,18 @@ private:
 // org.kde.StatusNotifierWatcher: takes the items that register.
 class TrayWatcher {
 public:
-    TrayWatcher();
+    // A watcher that `reads_menu_at_registration` asks each item for its
+    // menu inside the registration call, as an eager panel does.
+    explicit TrayWatcher(bool reads_menu_at_registration = false);
     ~TrayWatcher();
     std::vector<std::string> registered() const;  // the names the items gave
+    // What asking for the menu at registration gave, an entry per item: the
+    // number of top-level entries, or the bus's error.
+    struct MenuRead {
+        int entries = -1;
+        std::string error;
+    };
+    std::vector<MenuRead> menus_at_registration() const;
     // The first item's name, once one has registered.
     std::optional<std::string> wait_for_item(std::chrono::milliseconds timeout) const;
     // Calls `method` of `interface` on the item's `path`; the reply, or
