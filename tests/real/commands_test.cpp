@@ -145,6 +145,35 @@ TEST_F(Commands, BadCallsGetAnErrorAndChangeNothing) {
     EXPECT_TRUE(app.running());
 }
 
+// A NUL or a lone surrogate would not reach native code as the page wrote
+// the name, and what arrived could be a command's name.
+TEST_F(Commands, NamesThatWouldNotArriveWholeAreUnknown) {
+    site.page("/", test_page(R"(<script>
+      addEventListener('load', async () => {
+        const ipc = window.__VYRE_IPC__;
+        const label = ipc.metadata.currentWindow.label;
+        const names = {nul: 'plugin:window|is_fullscreen\u0000junk', lone: 'plugin:window|is_fullscreen\uD800'};
+        const answers = {};
+        for (const [key, name] of Object.entries(names)) {
+          const got = await outcome(ipc.invoke(name, {label}));
+          // JSON cannot carry a lone surrogate to the test: the page compares.
+          answers[key] = {ok: got.ok, refusal: got.error === 'Command ' + name + ' not allowed',
+                          value: typeof got.value};
+        }
+        answers.whole = await outcome(ipc.invoke('plugin:window|is_fullscreen', {label}));
+        report('names', answers);
+      });
+    </script>)"));
+    Program app(test_program("site"));
+    json r = report(site, "names");
+    for (const char* key : {"nul", "lone"}) {
+        EXPECT_EQ(r[key]["ok"], false) << key << " ran: " << r.dump();
+        EXPECT_EQ(r[key]["refusal"], true) << key << ": " << r.dump();
+        EXPECT_EQ(r[key]["value"], "undefined") << key << ": " << r.dump();
+    }
+    EXPECT_EQ(r["whole"], json({{"ok", true}, {"value", false}})) << app.standard_error();
+}
+
 TEST_F(Commands, WindowCommandsActOnTheCallingWindowOnly) {
     site.page("/", test_page(R"(<script>
       addEventListener('load', async () => {

@@ -88,6 +88,58 @@ TEST_F(Extensions, ContentScriptsRunInTheirOwnWorld) {
     EXPECT_EQ(r["frameEnd"], "/frame") << r.dump();
 }
 
+// Frames with no address of their own: about:blank, a srcdoc, a blob; each
+// says the address the content script saw in it, or null. By the page's
+// load every frame has reached its document end.
+constexpr const char* kBlankFramesPage = R"(
+  <iframe id="blank" src="about:blank"></iframe>
+  <iframe id="srcdoc" srcdoc="<p>srcdoc</p>"></iframe>
+  <iframe id="same" src="/frame"></iframe>
+  <iframe id="excluded" src="/excluded"></iframe>
+  <script>
+    const blob = document.createElement('iframe');
+    blob.id = 'blob';
+    blob.src = URL.createObjectURL(new Blob(['<p>blob</p>'], {type: 'text/html'}));
+    document.body.append(blob);
+    const mark = (frame) => frame.contentDocument.documentElement.getAttribute('data-content');
+    addEventListener('load', () => {
+      const seen = {top: document.documentElement.getAttribute('data-content')};
+      for (const id of ['blank', 'srcdoc', 'same', 'excluded', 'blob']) seen[id] = mark(document.getElementById(id));
+      seen.inExcluded = mark(document.getElementById('excluded').contentDocument.querySelector('iframe'));
+      report('frames', seen);
+    });
+  </script>)";
+
+TEST_F(Extensions, ContentScriptsSkipBlankFramesUnlessAsked) {
+    struct Case {
+        const char* extension;
+        json seen;
+    } cases[] = {
+        // <all_urls> in every frame: only frames with an address of their own.
+        {"blank-frames",
+         {{"top", "http://127.0.0.1:47801/"}, {"blank", nullptr}, {"srcdoc", nullptr},
+          {"same", "http://127.0.0.1:47801/frame"}, {"excluded", "http://127.0.0.1:47801/excluded"},
+          {"blob", nullptr}, {"inExcluded", nullptr}}},
+        // match_about_blank: blank frames whose parent matches, never a blob.
+        {"blank-frames-allowed",
+         {{"top", "http://127.0.0.1:47801/"}, {"blank", "about:blank"}, {"srcdoc", "about:srcdoc"},
+          {"same", "http://127.0.0.1:47801/frame"}, {"excluded", nullptr}, {"blob", nullptr},
+          {"inExcluded", nullptr}}},
+    };
+    size_t run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        fs::remove_all(extensions());
+        install(c.extension);
+        site.page("/", test_page(kBlankFramesPage));
+        site.page("/frame", "<!doctype html><p>frame</p>");
+        site.page("/excluded", "<!doctype html><iframe src=\"about:blank\"></iframe>");
+        Program app(test_program("site"));
+        EXPECT_EQ(report("frames", app, ++run), c.seen) << app.standard_error();
+        app.terminate();
+    }
+}
+
 TEST_F(Extensions, ContentScriptAndBackgroundExchangeMessages) {
     install("messages");
     site.page("/", test_page(R"(<script>

@@ -159,7 +159,8 @@ TEST_F(ManifestLoad, VersionTwo) {
         "background": {"scripts": ["/bg.js", "lib.js"], "page": "ignored.html"},
         "browser_action": {"default_popup": "popup.html"}, "options_page": "/options.html",
         "content_scripts": [{"matches": ["*://*/*"], "exclude_matches": ["*://skip.test/*"],
-                             "js": ["/a.js", "b.js"], "css": ["s.css"], "run_at": "document_start", "all_frames": true},
+                             "js": ["/a.js", "b.js"], "css": ["s.css"], "run_at": "document_start", "all_frames": true,
+                             "match_about_blank": true},
                             {"matches": ["<all_urls>"], "js": ["c.js"]}]})");
     ASSERT_TRUE(m) << m.error();
     EXPECT_EQ(m->manifest_version, 2);
@@ -178,8 +179,10 @@ TEST_F(ManifestLoad, VersionTwo) {
     EXPECT_EQ(first.exclude_matches, (std::vector<std::string>{"*://skip.test/*"}));
     EXPECT_EQ(first.run_at, RunAt::document_start);
     EXPECT_TRUE(first.all_frames);
+    EXPECT_TRUE(first.match_about_blank);
     EXPECT_EQ(m->content_scripts[1].run_at, RunAt::document_idle);
     EXPECT_FALSE(m->content_scripts[1].all_frames);
+    EXPECT_FALSE(m->content_scripts[1].match_about_blank);
     EXPECT_EQ(m->raw["version"], "1.0");
 }
 
@@ -227,6 +230,8 @@ TEST_F(ManifestLoad, UnusableManifestsSayWhy) {
         {"{" + head + R"(, "content_scripts": [{"matches": ["<all_urls>"], "js": "a.js"}]})", "content_scripts[0].js must be a list"},
         {"{" + head + R"(, "content_scripts": [{"matches": ["<all_urls>"], "run_at": "later"}]})", "run_at must be"},
         {"{" + head + R"(, "content_scripts": [{"matches": ["<all_urls>"], "all_frames": "yes"}]})", "all_frames"},
+        {"{" + head + R"(, "content_scripts": [{"matches": ["<all_urls>"], "match_about_blank": 1}]})",
+         "match_about_blank must be true or false"},
         {"{" + head + R"(, "background": {"service_worker": 5}})", "service_worker"},
         {"{" + head + R"(, "permissions": "storage"})", "permissions must be a list"},
         {"{" + head + R"(, "default_locale": 5})", "default_locale"},

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "app/extensions/extension_scripts.h"
 #include "base/served_files.h"
+#include "shell/capability.h"
 #include "shell/files.h"
 #include "shell/page_channel.h"
 
@@ -10,10 +14,21 @@ namespace vyre::extensions {
 
 std::string extension_world(const std::string& host) { return shell::channel::kExtensionWorldPrefix + host; }
 
+std::vector<std::string> all_addresses() {
+    return {"http://*/*", "https://*/*", "file:///*", std::string(shell::kLocalScheme) + "://*/*"};
+}
+
+std::string blank_frame_source(const shell::UserScript& script, const std::string& name) {
+    using nlohmann::json;
+    auto literal = [](const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); };
+    return std::string(embedded::blank_frames()) + "(" + literal(script.allow) + ", " + literal(script.block) + ", " +
+           literal(script.source + "\n//# sourceURL=" + name) + ");";
+}
+
 std::vector<std::string> engine_patterns(const std::vector<std::string>& matches) {
     std::vector<std::string> out;
     for (const auto& m : matches) {
-        if (m == "<all_urls>") return {};
+        if (m == "<all_urls>") return all_addresses();
         if (m.starts_with("*://")) {
             out.push_back("http" + m.substr(1));
             out.push_back("https" + m.substr(1));
@@ -51,14 +66,26 @@ Result<ContentParts> content_parts(const std::filesystem::path& folder, const st
             parts.styles.push_back({std::move(*text), base.frames, world, base.allow, base.block});
         }
         if (cs.js.empty()) continue;
-        shell::UserScript api = base;
-        api.source = prelude;
-        parts.scripts.push_back(std::move(api));
+        std::vector<std::pair<std::string, std::string>> sources{{"extension-api.js", prelude}};
         for (const auto& name : cs.js) {
             auto text = read(name);
             if (!text) return fail(text.error());
+            sources.emplace_back(name, std::move(*text));
+        }
+        for (const auto& [name, text] : sources) {
             shell::UserScript script = base;
-            script.source = std::move(*text);
+            script.source = text;
+            parts.scripts.push_back(std::move(script));
+        }
+        // The engine's lists match a frame's own address, which a blank
+        // frame lacks: these run everywhere and look at the creator.
+        if (!cs.match_about_blank) continue;
+        for (const auto& [name, text] : sources) {
+            shell::UserScript script = base;
+            script.source = text;
+            script.source = blank_frame_source(script, name);  // with the lists, before they go
+            script.allow.clear();
+            script.block.clear();
             parts.scripts.push_back(std::move(script));
         }
     }

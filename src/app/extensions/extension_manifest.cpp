@@ -171,6 +171,10 @@ Result<ContentScript> read_content_script(const json& entry, const std::string& 
         if (!all->is_boolean()) return fail(what + ".all_frames must be true or false");
         script.all_frames = all->get<bool>();
     }
+    if (const json* blank = member(entry, "match_about_blank")) {
+        if (!blank->is_boolean()) return fail(what + ".match_about_blank must be true or false");
+        script.match_about_blank = blank->get<bool>();
+    }
     return script;
 }
 

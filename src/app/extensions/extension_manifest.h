@@ -46,6 +46,9 @@ struct ContentScript {
     std::vector<std::string> js, css;  // paths inside the extension, no leading "/"
     RunAt run_at = RunAt::document_idle;
     bool all_frames = false;
+    // Also frames with no address of their own (about:blank, about:srcdoc)
+    // whose creator is on one of `matches`.
+    bool match_about_blank = false;
 };
 
 struct Background {

@@ -9,4 +9,9 @@ namespace vyre::embedded {
 // world it runs in `browser` and `chrome`.
 std::string_view extension_api();
 
+// A function expression: called with the allow and block patterns of a
+// content script and its text, it runs the text in a blank frame whose
+// creator is on them.
+std::string_view blank_frames();
+
 }  // namespace vyre::embedded
