@@ -84,5 +84,31 @@ TEST(RelyingParty, OriginsAsFramesSerialiseThem) {
     EXPECT_FALSE(rp_id_for_origin(origin_from_text("null"), std::nullopt));
 }
 
+TEST(RelyingParty, OnlyTheSiteItselfSpeaksForTheSite) {
+    struct Case {
+        const char* caller;
+        const char* site;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"https://example.com", "https://example.com", true},
+        {"https://Example.COM", "https://example.com", true},
+        {"https://www.example.com", "https://example.com", true},
+        {"https://example.com", "https://www.example.com", true},
+        {"https://example.com:443", "https://example.com", true},
+        {"https://login.example.com", "https://example.com", false},
+        {"http://example.com", "https://example.com", false},
+        {"https://example.com:8443", "https://example.com", false},
+        {"http://127.0.0.1:48731", "http://127.0.0.1:48732", false},
+        {"http://127.0.0.1:48732", "http://127.0.0.1:48732", true},
+        {"https://wwwexample.com", "https://example.com", false},
+        {"null", "https://example.com", false},
+        {"null", "null", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_site_origin(origin_from_text(c.caller), origin_from_text(c.site)), c.expected)
+            << c.caller << " for " << c.site;
+}
+
 }  // namespace
 }  // namespace vyre::passkey

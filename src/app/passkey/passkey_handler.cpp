@@ -17,6 +17,7 @@
 #include "base/base64.h"
 #include "base/languages.h"
 #include "base/log.h"
+#include "base/url.h"
 #include "shell/app.h"
 #include "shell/main_thread.h"
 #include "shell/secrets.h"
@@ -247,8 +248,8 @@ void start_ceremony(const std::shared_ptr<PasskeyState>& state, shell::App& app,
         get_assertion(c, std::get<GetOptions>(request.body), *store);
 }
 
-void handle_message(const std::shared_ptr<PasskeyState>& state, shell::Window& window, const shell::PageMessage& message,
-                    const shell::MessageReply& reply) {
+void handle_message(const std::shared_ptr<PasskeyState>& state, const FrameOrigin& site, shell::Window& window,
+                    const shell::PageMessage& message, const shell::MessageReply& reply) {
     auto request = parse_request(message.body);
     if (!request) return reply.send(error_reply(PasskeyError::Type));
     if (!message.main_frame) return reply.send(error_reply(PasskeyError::NotAllowed));
@@ -256,8 +257,14 @@ void handle_message(const std::shared_ptr<PasskeyState>& state, shell::Window& w
         state->ceremonies.cancel(window.label(), request->id);
         return reply.send(cancel_reply());
     }
-    if (std::holds_alternative<AvailableRequest>(request->body))
+    // Another site shown in the window (a page it was sent to, a window a
+    // frame opened) has no passkeys here, and learns nothing of ours.
+    const bool from_site = is_site_origin(origin_from_text(message.origin), site);
+    if (std::holds_alternative<AvailableRequest>(request->body)) {
+        if (!from_site) return reply.send(available_reply(false));
         return state->when_known([reply](bool available) { reply.send(available_reply(available)); });
+    }
+    if (!from_site) return reply.send(error_reply(PasskeyError::NotAllowed));
     state->when_known([state, app = &window.app(), view = window.label(), request = std::move(*request),
                        origin = message.origin, reply](bool available) {
         start_ceremony(state, *app, view, request, origin, reply, available);
@@ -266,15 +273,19 @@ void handle_message(const std::shared_ptr<PasskeyState>& state, shell::Window& w
 
 }  // namespace
 
-void install_passkey_handler(shell::Window& window, const PasskeySetup& setup) {
+void install_passkey_handler(shell::Window& window, const PasskeySetup& setup, const std::string& site_url) {
     shell::App& app = window.app();
     auto state = app.state<PasskeyState>();
     if (!state) {
         state = std::make_shared<PasskeyState>(setup);
         app.manage(state);
     }
-    window.set_message_handler(kHandlerName, [state](shell::Window& w, const shell::PageMessage& m,
-                                                     const shell::MessageReply& r) { handle_message(state, w, m, r); });
+    auto url = Url::parse(site_url);
+    const FrameOrigin site = url ? origin_from_text(url->origin()) : FrameOrigin{};
+    window.set_message_handler(kHandlerName, [state, site](shell::Window& w, const shell::PageMessage& m,
+                                                           const shell::MessageReply& r) {
+        handle_message(state, site, w, m, r);
+    });
 }
 
 }  // namespace vyre::passkey

@@ -21,8 +21,9 @@ struct PasskeySetup {
     std::string product;          // how the consent dialog names the program
 };
 
-// Gives `window` the handler, replacing one it had. The first call makes the
-// program's passkey state from `setup`; later calls share it.
-void install_passkey_handler(shell::Window& window, const PasskeySetup& setup);
+// Gives `window` the handler, replacing one it had; only pages of the site at
+// `site_url` (the window's configured address) may use it. The first call
+// makes the program's passkey state from `setup`; later calls share it.
+void install_passkey_handler(shell::Window& window, const PasskeySetup& setup, const std::string& site_url);
 
 }  // namespace vyre::passkey

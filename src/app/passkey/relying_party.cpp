@@ -54,6 +54,12 @@ std::optional<std::string> rp_id_for_origin(const FrameOrigin& origin, const std
     return id;
 }
 
+bool is_site_origin(const FrameOrigin& caller, const FrameOrigin& site) {
+    if (caller.protocol.empty() || caller.protocol != site.protocol || caller.port != site.port) return false;
+    const std::string a = ascii_lower(caller.host), b = ascii_lower(site.host);
+    return !a.empty() && (a == b || a == "www." + b || b == "www." + a);
+}
+
 std::string origin_text(const FrameOrigin& origin) {
     std::string text = origin.protocol + "://" + origin.host;
     if (origin.port != 0) text += ":" + std::to_string(origin.port);

@@ -30,6 +30,11 @@ FrameOrigin origin_from_text(std::string_view text);
 // claim; the page is then answered "SecurityError".
 std::optional<std::string> rp_id_for_origin(const FrameOrigin& origin, const std::optional<std::string>& requested);
 
+// Whether a request from `caller` speaks for the site at `site` (the
+// window's configured address): its scheme, host and port, or the host's
+// "www." twin; hosts compare in any case.
+bool is_site_origin(const FrameOrigin& caller, const FrameOrigin& site);
+
 // "https://host", with ":port" when the port is not the default: the origin
 // the client data names.
 std::string origin_text(const FrameOrigin& origin);

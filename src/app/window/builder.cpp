@@ -172,7 +172,8 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     if (!w.incognito && !w.ignore_certificate_errors)
         passkey::install_passkey_handler(
             *window, {app.data_dir() / passkey::kStoreFile, state.shell_config.identifier,
-                      product.empty() ? std::string("Vyre") : product});
+                      product.empty() ? std::string("Vyre") : product},
+            w.url);
 
     if (request.visible) apply_initial_fullscreen(*window);
     if (auth) {
