@@ -160,6 +160,19 @@ TEST_F(Extensions, ContentScriptAndBackgroundExchangeMessages) {
     EXPECT_EQ(answer, json({{"echo", "from the background"}, {"fromExtension", "messages"}})) << answer.dump();
 }
 
+// A content script that kept a frame's channel cannot speak for the frame's next document.
+TEST_F(Extensions, AChannelKeptFromADocumentIsRefusedAfterIt) {
+    install("kept-channel");
+    site.page("/", test_page("<iframe src='/first'></iframe>"));
+    site.page("/first", test_page("<p>first</p>"));
+    site.page("/second", test_page("<p>second</p>"));
+    Program app(test_program("site"));
+    json r = report("kept-channel", app);
+    EXPECT_EQ(r["before"], json({{"answered", true}, {"error", ""}})) << r.dump();
+    EXPECT_EQ(r["after"], json({{"answered", false}, {"error", "[Vyre] the message is not allowed"}})) << r.dump();
+    EXPECT_EQ(r["fresh"], json({{"answered", true}, {"error", ""}})) << r.dump();
+}
+
 TEST_F(Extensions, StorageLastsFromOneRunToTheNext) {
     install("counter");
     site.page("/", test_page("<p>site</p>"));

@@ -171,5 +171,104 @@ TEST_F(Frames, SendingTheWindowElsewhereIsNotRemembered) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), site.url("/")) << "the foreign page was saved";
 }
 
+// A frame opens a blank window of its own, keeps what the program gave that
+// window's document, and sends the window to the site: what it kept speaks
+// for nobody, and the window's own channel does not speak for the site.
+constexpr const char* kKeptChannels = R"(
+  const SITE = 'http://127.0.0.1:47801';
+  const crossed = (w) => { try { void w.document.body; return false; } catch (_) { return true; } };
+  const passkeyGet = JSON.stringify({id: 7, kind: 'get', userActive: true, publicKey: {challenge: 'AAAA'}});
+  // A refusal may come as a rejection or, from a document its frame has left, thrown at once.
+  const settle = async (call) => {
+    const started = performance.now();
+    let r;
+    try {
+      r = await outcome(call());
+    } catch (e) {
+      r = {ok: false, error: String(e), thrown: true};
+    }
+    r.ms = Math.round(performance.now() - started);
+    return r;
+  };
+  const tryChannel = async (ipc) => {
+    if (!ipc || typeof ipc.invoke !== 'function') return {channel: ipc === undefined ? 'undefined' : typeof ipc};
+    return {
+      open: await settle(() => ipc.invoke('plugin:opener|open_url', {url: 'http://127.0.0.2:47802/opened'})),
+      download: await settle(() => ipc.invoke('download_file', {url: SITE + '/file.bin'})),
+      passkey: await settle(() => ipc.postMessage('vyrePasskey', passkeyGet)),
+      available: await settle(() => ipc.postMessage('vyrePasskey', '{"kind":"available"}')),
+      label: ipc.metadata.currentWindow.label,
+    };
+  };
+  // The window's own document, before it leaves: the frame's origin, a main frame.
+  const ownDocument = async (w) => ({
+    passkey: await outcome(w.__VYRE_IPC__.postMessage('vyrePasskey', passkeyGet).then(JSON.parse)),
+    available: await outcome(w.__VYRE_IPC__.postMessage('vyrePasskey', '{"kind":"available"}').then(JSON.parse)),
+  });
+  const attack = async (w, navigate) => {
+    const kept = {
+      getter: Object.getOwnPropertyDescriptor(w, '__VYRE_IPC__').get,
+      lookup: w.__lookupGetter__('__VYRE_IPC__'),
+      config: Object.getOwnPropertyDescriptor(w, 'vyreConfig')?.get,
+    };
+    const own = await ownDocument(w);  // reads the window's channel: from now on a plain property
+    const object = w.__VYRE_IPC__;
+    navigate(w, SITE + '/plain.html');
+    while (!crossed(w)) await pause(20);
+    const r = {own};
+    r.getter = await tryChannel(kept.getter.call(w));
+    r.lookup = await tryChannel(kept.lookup.call(w));
+    r.object = await tryChannel(object);
+    r.config = kept.config ? typeof kept.config.call(w) : 'none';
+    w.close();
+    return r;
+  };
+  const ways = [['assign', (w, url) => { w.location = url; }], ['replace', (w, url) => w.location.replace(url)]];
+  const next = (i) => onClick(() => {
+    const w = window.open('about:blank');
+    attack(w, ways[i][1]).then((r) => {
+      report(ways[i][0], r);
+      if (i + 1 < ways.length) next(i + 1);
+    }, (e) => report(ways[i][0], {failed: String(e)}));
+  });
+  next(0);
+)";
+
+TEST_F(Frames, WhatADocumentKeptSpeaksForNoOtherDocument) {
+    foreign.page("/frame", frame(kKeptChannels));
+    site.page("/plain.html", test_page("<p>plain</p>", "Plain"));
+    site.page("/file.bin", "data");
+    Program app(test_program("site"));
+    for (const char* way : {"assign", "replace"}) {
+        // Only the main window shows before each click, so the click lands in the frame.
+        ASSERT_TRUE(wait_until([&] { return x.app_windows(app.pid()).size() == 1; }, 20s)) << app.standard_error();
+        click_in_frame(app);
+        auto r = foreign.wait_for_report(way, 30s);
+        ASSERT_TRUE(r) << way << "\n" << app.standard_error();
+        SCOPED_TRACE(std::string(way) + " " + r->dump());
+        ASSERT_FALSE(r->contains("failed"));
+        // The blank window's own document is the frame's origin: no passkeys here.
+        EXPECT_EQ((*r)["own"]["passkey"]["value"]["error"], "NotAllowedError");
+        EXPECT_EQ((*r)["own"]["available"]["value"]["available"], false);
+        // The accessors kept from the blank document give nothing for the site's.
+        EXPECT_EQ((*r)["getter"], json({{"channel", "undefined"}}));
+        EXPECT_EQ((*r)["lookup"], json({{"channel", "undefined"}}));
+        EXPECT_NE((*r)["config"], "object");
+        // The channel object kept is refused at once, every call.
+        const json& object = (*r)["object"];
+        EXPECT_EQ(object["open"]["error"], "Command plugin:opener|open_url not allowed");
+        EXPECT_EQ(object["download"]["error"], "Command download_file not allowed");
+        EXPECT_EQ(object["passkey"]["ok"], false);
+        EXPECT_EQ(object["available"]["ok"], false);
+        EXPECT_TRUE(object["label"].is_null());
+        for (const char* call : {"open", "download", "passkey", "available"})
+            EXPECT_LT(object[call]["ms"].get<int>(), 1000) << call;
+    }
+    EXPECT_TRUE(handler.got().empty()) << handler.got().front();
+    EXPECT_EQ(site.count("/file.bin"), 0u) << "a download started";
+    EXPECT_TRUE(x.dialogs(app.pid()).empty()) << "a dialog showed";
+    EXPECT_TRUE(app.running());
+}
+
 }  // namespace
 }  // namespace vyre::test

@@ -59,22 +59,94 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
 }
 
-// What a frame's `post` knows of where it was made. The frame may go first.
+// One script world as the frames see it: where a frame keeps its context.
+struct World {
+    std::string name;                    // empty: the page world
+    WebKitScriptWorld* world = nullptr;  // null: the page world
+    GQuark context_key = 0;
+
+    World(std::string n, WebKitScriptWorld* w)
+        : name(std::move(n)), world(w), context_key(g_quark_from_string(("vyre-context-" + name).c_str())) {}
+};
+
+const World& page_world() {
+    static const World world("", nullptr);
+    return world;
+}
+
+// Each document's realm in a world gets a number of its own, as a global no
+// script can change or remove. The engine keeps one context and one global
+// (the window proxy) for a frame and world across its documents, so that
+// number is what tells them apart; a popup's first blank document that lives
+// on into its first page keeps its realm, and so does a page restored from
+// the back-forward cache.
+constexpr const char* kRealmGlobal = "__VYRE_REALM__";
+guint64 last_realm = 0;
+
+// The realm the frame's global in `world` stands for now; 0 for none.
+guint64 realm_now(JSCContext* context) {
+    JSCValue* global = jsc_context_get_global_object(context);
+    JSCValue* mark = jsc_value_object_get_property(global, kRealmGlobal);
+    const guint64 realm = jsc_value_is_number(mark) ? static_cast<guint64>(jsc_value_to_double(mark)) : 0;
+    g_object_unref(mark);
+    g_object_unref(global);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    return realm;
+}
+
+// Numbers a new document's realm, once.
+guint64 number_realm(JSCContext* context, JSCValue* global) {
+    if (guint64 realm = realm_now(context)) return realm;
+    JSCValue* mark = jsc_value_new_number(context, static_cast<double>(++last_realm));
+    jsc_value_object_define_property_data(global, kRealmGlobal, JSCValuePropertyFlags(0), mark);
+    g_object_unref(mark);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+    return realm_now(context);
+}
+
+// What the web process gave one document knows that document: its page, its
+// frame, whether that is the main frame, and its realm in its world. The
+// frame may go first, and may hold another document by the time of a call:
+// what a document kept never speaks for the frame's next one.
 struct FrameSource {
     guint64 page;
     bool main;
+    const World* world;
+    guint64 realm;
     GWeakRef frame;
+    std::string origin;  // when fixed: the document's origin it speaks for
 
-    FrameSource(guint64 p, WebKitFrame* f) : page(p), main(webkit_frame_is_main_frame(f) != FALSE) {
+    FrameSource(guint64 p, WebKitFrame* f, const World& w, guint64 r)
+        : page(p), main(webkit_frame_is_main_frame(f) != FALSE), world(&w), realm(r) {
         g_weak_ref_init(&frame, f);
     }
     ~FrameSource() { g_weak_ref_clear(&frame); }
 };
 
+JSCContext* context_in(WebKitFrame* frame, const World& world) {
+    return world.world ? webkit_frame_get_js_context_for_script_world(frame, world.world)
+                       : webkit_frame_get_js_context(frame);
+}
+
+// The frame `source` was made in, while it still holds the document it was
+// made for; null otherwise.
+WebKitFrame* current_frame(FrameSource* source) {
+    auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
+    if (!frame) return nullptr;
+    JSCContext* context = source->realm ? context_in(frame, *source->world) : nullptr;
+    const bool same = context && realm_now(context) == source->realm;
+    if (context) g_object_unref(context);
+    if (same) return frame;
+    g_object_unref(frame);
+    return nullptr;
+}
+
 // One command on its way: the page's callback waits for the answer.
 struct Call {
     JSCValue* callback;
 };
+
+constexpr const char* kRefusedMessage = "[Vyre] the message is not allowed";
 
 void answer(JSCValue* callback, const char* reply, const char* error) {
     JSCContext* context = jsc_value_get_context(callback);
@@ -102,14 +174,17 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 // The frame's context in `world`, also held by the frame until its next
-// document in that world or its end. Dropping a context's last reference
-// tells the engine that its global's whole object graph is abandoned, which
-// it takes for a tenth of the heap: done for every frame of a page as it
-// loads, that brings one collection after another forward.
-JSCContext* held_context(WebKitFrame* frame, WebKitScriptWorld* world, const char* key) {
-    JSCContext* context = world ? webkit_frame_get_js_context_for_script_world(frame, world)
-                                : webkit_frame_get_js_context(frame);
-    if (context) g_object_set_data_full(G_OBJECT(frame), key, g_object_ref(context), g_object_unref);
+// document in that world or its end, with its global (the caller's) and its
+// realm's number. Dropping a context's last reference tells the engine that
+// its global's whole object graph is abandoned, which it takes for a tenth
+// of the heap: done for every frame of a page as it loads, that brings one
+// collection after another forward.
+JSCContext* held_document(WebKitFrame* frame, const World& world, JSCValue** global, guint64* realm) {
+    JSCContext* context = context_in(frame, world);
+    if (!context) return nullptr;
+    g_object_set_qdata_full(G_OBJECT(frame), world.context_key, g_object_ref(context), g_object_unref);
+    *global = jsc_context_get_global_object(context);
+    *realm = number_realm(context, *global);
     return context;
 }
 
@@ -138,14 +213,15 @@ std::string own_origin(WebKitFrame* frame) {
     return text.empty() ? "null" : text;
 }
 
-// The page and the frame's own origin, or none once either is gone (the
-// callback has then had its answer).
-std::optional<std::pair<WebKitWebPage*, std::string>> sender(FrameSource* source, JSCValue* callback) {
+// The page and the document's own origin; none when the page or the frame
+// is gone or the frame holds another document, and the callback is then
+// answered with `refusal`.
+std::optional<std::pair<WebKitWebPage*, std::string>> sender(FrameSource* source, JSCValue* callback,
+                                                              const std::string& refusal) {
     WebKitWebPage* page = webkit_web_extension_get_page(the_extension, source->page);
-    auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
-    if (!page || !frame) {
-        if (frame) g_object_unref(frame);
-        answer(callback, nullptr, "[Vyre] the page is gone");
+    WebKitFrame* frame = page ? current_frame(source) : nullptr;
+    if (!frame) {
+        answer(callback, nullptr, refusal.c_str());
         return std::nullopt;
     }
     std::string origin = own_origin(frame);
@@ -153,6 +229,10 @@ std::optional<std::pair<WebKitWebPage*, std::string>> sender(FrameSource* source
     gchar* valid = g_utf8_make_valid(origin.c_str(), -1);
     origin = valid;
     g_free(valid);
+    if (!source->origin.empty() && origin != source->origin) {
+        answer(callback, nullptr, refusal.c_str());
+        return std::nullopt;
+    }
     return std::make_pair(page, std::move(origin));
 }
 
@@ -163,7 +243,7 @@ void send_to_view(WebKitWebPage* page, const char* name, GVariant* params, JSCVa
 
 void post(double id, const char* command, const char* arguments, JSCValue* callback, FrameSource* source) {
     if (!std::isfinite(id)) return answer(callback, nullptr, "[Vyre] the page is gone");
-    auto from = sender(source, callback);
+    auto from = sender(source, callback, std::string("Command ") + (command ? command : "") + " not allowed");
     if (!from) return;
     if (arguments && std::strlen(arguments) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, (std::string("the arguments of ") + command + " are too large").c_str());
@@ -174,7 +254,7 @@ void post(double id, const char* command, const char* arguments, JSCValue* callb
 
 // A text for one of the window's named handlers.
 void post_message(const char* name, const char* body, JSCValue* callback, FrameSource* source) {
-    auto from = sender(source, callback);
+    auto from = sender(source, callback, kRefusedMessage);
     if (!from) return;
     if (body && std::strlen(body) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, "[Vyre] the message is too large");
@@ -194,6 +274,12 @@ char* label_of(const FrameSource* source) {
     return identity ? g_strdup(identity->label.c_str()) : nullptr;
 }
 
+bool still_current(FrameSource* source) {
+    WebKitFrame* frame = current_frame(source);
+    if (frame) g_object_unref(frame);
+    return frame != nullptr;
+}
+
 // The page configuration of the page's window as it is named now, as JSON.
 char* config_of(const FrameSource* source) {
     const Identity* identity = identity_of(source);
@@ -207,6 +293,13 @@ char* config_of(const FrameSource* source) {
 char* page_channel(const char* kind, double id, const char* name, const char* text, JSCValue* callback,
                    gpointer data) {
     auto* source = static_cast<FrameSource*>(data);
+    // Refused at once: the engine would run no reaction of the old
+    // document's promises to a later answer.
+    if (!still_current(source)) {
+        if (g_strcmp0(kind, "invoke") == 0)
+            return g_strdup(("Command " + std::string(name ? name : "") + " not allowed").c_str());
+        return g_strcmp0(kind, "message") == 0 ? g_strdup(kRefusedMessage) : nullptr;
+    }
     if (g_strcmp0(kind, "label") == 0) return label_of(source);
     if (g_strcmp0(kind, "config") == 0) return config_of(source);
     if (!callback || !jsc_value_is_function(callback)) return nullptr;
@@ -217,46 +310,44 @@ char* page_channel(const char* kind, double id, const char* name, const char* te
 
 // What an extension's script says: which world it runs in is the web
 // process's record, bound to the function, never the script's word.
-struct ExtensionSource : FrameSource {
-    std::string world;
-    ExtensionSource(guint64 p, WebKitFrame* f, std::string w) : FrameSource(p, f), world(std::move(w)) {}
-};
-
 void post_extension(const char* body, JSCValue* callback, gpointer data) {
     if (!callback || !jsc_value_is_function(callback)) return;
-    auto* source = static_cast<ExtensionSource*>(data);
-    auto from = sender(source, callback);
+    auto* source = static_cast<FrameSource*>(data);
+    auto from = sender(source, callback, kRefusedMessage);
     if (!from) return;
     if (body && std::strlen(body) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, "[Vyre] the message is too large");
-    GVariant* params = g_variant_new("(s@ssb)", source->world.c_str(), variant_text(body), from->second.c_str(),
+    GVariant* params = g_variant_new("(s@ssb)", source->world->name.c_str(), variant_text(body), from->second.c_str(),
                                      source->main ? TRUE : FALSE);
     send_to_view(from->first, channel::kExtension, params, callback);
 }
 
-void give_extension_channel(JSCContext* context, WebKitWebPage* page, WebKitFrame* frame, const char* world) {
+void give_extension_channel(JSCContext* context, JSCValue* global, WebKitWebPage* page, WebKitFrame* frame,
+                            const World& world, guint64 realm) {
     JSCValue* fn = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(post_extension), new ExtensionSource(webkit_web_page_get_id(page), frame, world),
-        [](gpointer d) { delete static_cast<ExtensionSource*>(d); }, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
-    JSCValue* global = jsc_context_get_global_object(context);
+        context, nullptr, G_CALLBACK(post_extension),
+        new FrameSource(webkit_web_page_get_id(page), frame, world, realm),
+        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
     jsc_value_object_define_property_data(global, "__vyreExtensionPost", JSC_VALUE_PROPERTY_CONFIGURABLE, fn);
-    g_object_unref(global);
     g_object_unref(fn);
 }
 
 // An extension's content scripts run in its world; they get its channel.
-void on_extension_world_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer name) {
-    const std::string key = std::string("vyre-context-") + static_cast<const char*>(name);
-    JSCContext* context = held_context(frame, world, key.c_str());
+void on_extension_world_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
+    const World& world = *static_cast<const World*>(data);
+    JSCValue* global = nullptr;
+    guint64 realm = 0;
+    JSCContext* context = held_document(frame, world, &global, &realm);
     if (!context) return;
-    give_extension_channel(context, page, frame, static_cast<const char*>(name));
+    give_extension_channel(context, global, page, frame, world, realm);
+    g_object_unref(global);
     g_object_unref(context);
 }
 
-// The frame `source` names and its page world's context, or none once the
-// frame is gone.
+// The page world's context of the document `source` was made for, while its
+// frame still holds that document; null otherwise.
 JSCContext* frame_context(FrameSource* source, WebKitFrame** frame_out = nullptr) {
-    auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
+    WebKitFrame* frame = current_frame(source);
     if (!frame) return nullptr;
     JSCContext* context = webkit_frame_get_js_context(frame);
     if (frame_out) *frame_out = frame;
@@ -305,10 +396,12 @@ JSCValue* read_ipc(gpointer data) {
     WebKitFrame* frame = nullptr;
     JSCContext* context = frame_context(source, &frame);
     if (!context) return jsc_value_new_undefined(jsc_context_get_current());
+    // The channel speaks for this document's origin alone.
+    auto* bound = new FrameSource(source->page, frame, page_world(), source->realm);
+    bound->origin = own_origin(frame);
     JSCValue* fn = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(page_channel), new FrameSource(source->page, frame),
-        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_STRING, 5, G_TYPE_STRING, G_TYPE_DOUBLE,
-        G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE);
+        context, nullptr, G_CALLBACK(page_channel), bound, [](gpointer d) { delete static_cast<FrameSource*>(d); },
+        G_TYPE_STRING, 5, G_TYPE_STRING, G_TYPE_DOUBLE, G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE);
     g_object_unref(frame);
     const std::string_view script = embedded::script_ipc();
     JSCValue* make = jsc_context_evaluate(context, script.data(), static_cast<gssize>(script.size()));
@@ -345,29 +438,32 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
     auto named = named_pages.find(id);
     const std::string& config = named == named_pages.end() ? unnamed_page_config : named->second.page_config;
 
-    JSCContext* context = held_context(frame, nullptr, "vyre-context");
+    JSCValue* global = nullptr;
+    guint64 realm = 0;
+    JSCContext* context = held_document(frame, page_world(), &global, &realm);
     if (!context) return;
-    JSCValue* global = jsc_context_get_global_object(context);
     auto release = [](gpointer d) { delete static_cast<FrameSource*>(d); };
     if (!config.empty())
         jsc_value_object_define_property_accessor(
             global, "vyreConfig", JSCValuePropertyFlags(JSC_VALUE_PROPERTY_CONFIGURABLE | JSC_VALUE_PROPERTY_ENUMERABLE),
-            JSC_TYPE_VALUE, G_CALLBACK(read_config), G_CALLBACK(write_config), new FrameSource(id, frame), release);
+            JSC_TYPE_VALUE, G_CALLBACK(read_config), G_CALLBACK(write_config),
+            new FrameSource(id, frame, page_world(), realm), release);
     // The page may have locked the name in a popup's first window.
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
     if (!jsc_value_object_has_property(global, "__VYRE_IPC__"))
         jsc_value_object_define_property_accessor(global, "__VYRE_IPC__", JSC_VALUE_PROPERTY_CONFIGURABLE,
                                                   JSC_TYPE_VALUE, G_CALLBACK(read_ipc), nullptr,
-                                                  new FrameSource(id, frame), release);
+                                                  new FrameSource(id, frame, page_world(), realm), release);
     if (!frame_rules.empty())
         jsc_value_object_define_property_accessor(global, channel::kFrameRulesGlobal, JSC_VALUE_PROPERTY_CONFIGURABLE,
                                                   JSC_TYPE_VALUE, G_CALLBACK(read_frame_rules), nullptr,
-                                                  new FrameSource(id, frame), release);
+                                                  new FrameSource(id, frame, page_world(), realm), release);
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
-    g_object_unref(global);
     // An extension's own page speaks for that extension from its main world.
     const char* uri = webkit_frame_get_uri(frame);
-    if (uri && g_str_has_prefix(uri, channel::kExtensionPagePrefix)) give_extension_channel(context, page, frame, "");
+    if (uri && g_str_has_prefix(uri, channel::kExtensionPagePrefix))
+        give_extension_channel(context, global, page, frame, page_world(), realm);
+    g_object_unref(global);
     g_object_unref(context);
 }
 
@@ -397,7 +493,8 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
         for (gsize i = 0; i < count; ++i) {
             WebKitScriptWorld* world = webkit_script_world_new_with_name(names[i]);
             g_signal_connect_data(world, "window-object-cleared", G_CALLBACK(on_extension_world_cleared),
-                                  g_strdup(names[i]), +[](gpointer d, GClosure*) { g_free(d); }, GConnectFlags(0));
+                                  new World(names[i], world),
+                                  +[](gpointer d, GClosure*) { delete static_cast<World*>(d); }, GConnectFlags(0));
         }
         g_free(names);
         g_variant_unref(worlds);
