@@ -50,20 +50,30 @@ bool lies_within(const fs::path& root, const fs::path& file) {
 
 }  // namespace
 
-Result<fs::path> resolve_served_file(const fs::path& root, std::string_view url_path) {
+std::optional<std::string> served_relative_path(std::string_view url_path) {
     if (auto cut = url_path.find_first_of("?#"); cut != std::string_view::npos) url_path = url_path.substr(0, cut);
     auto decoded = percent_decode_once(url_path);
-    if (!decoded) return fail("bad escape in the path");
-    if (decoded->find('\0') != std::string::npos) return fail("NUL in the path");
-    std::string_view relative = *decoded;
+    if (!decoded || decoded->find('\0') != std::string::npos) return std::nullopt;
+    std::string_view rest = *decoded;
     // Leading separators of either kind name the folder itself.
-    relative.remove_prefix(std::min(relative.find_first_not_of("/\\"), relative.size()));
-    if (relative.empty()) return fail("no file named");
+    rest.remove_prefix(std::min(rest.find_first_not_of("/\\"), rest.size()));
+    std::string relative;
+    while (!rest.empty()) {
+        std::string_view part = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(std::min(part.size() + 1, rest.size()));
+        if (part == "..") return std::nullopt;
+        if (part.empty() || part == ".") continue;
+        if (!relative.empty()) relative += '/';
+        relative += part;
+    }
+    return relative;
+}
 
-    fs::path wanted(relative);
-    if (wanted.is_absolute()) return fail("an absolute path");
-    for (const fs::path& part : wanted)
-        if (part == "..") return fail("a path that leaves the folder");
+Result<fs::path> resolve_served_file(const fs::path& root, std::string_view url_path) {
+    auto relative = served_relative_path(url_path);
+    if (!relative) return fail("a bad escape, a NUL or a \"..\" in the path");
+    if (relative->empty()) return fail("no file named");
+    fs::path wanted(*relative);
 
     std::error_code ec;
     fs::path real_root = fs::canonical(root, ec);

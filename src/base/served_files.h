@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -16,6 +18,12 @@ namespace vyre {
 // file that lies outside `root` once symbolic links are resolved (compared
 // by path components) are refused, as are folders and missing files.
 Result<std::filesystem::path> resolve_served_file(const std::filesystem::path& root, std::string_view url_path);
+
+// The path inside the folder that `url_path` names, as resolve_served_file
+// reads it: decoded once, without leading separators and without empty and
+// "." components ("a/./b//c" is "a/b/c"; "/" is ""). None for a bad escape,
+// a NUL or a ".." component.
+std::optional<std::string> served_relative_path(std::string_view url_path);
 
 // The MIME type a file's name implies; "application/octet-stream" when it
 // implies none.

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/asking_origin.h"
 #include "shell/capability.h"
 
 namespace vyre::shell {
@@ -32,5 +33,14 @@ std::string app_page_address(std::string_view page_path);
 // The request path an address of the app origin asks for; none for an
 // address of another scheme, host or port.
 std::optional<std::string_view> app_request_path(std::string_view address);
+
+// The app origin's own address text, "vyre://localhost".
+std::string app_origin();
+
+// Whether a request of the app origin may be answered. Only the program's
+// own windows get its pages: their main document (`view_document`), and
+// whatever a document of the app origin asks for; a web page's frames and
+// subresources, and every other view, get "not found".
+bool may_serve_app_page(bool in_program_window, bool view_document, const SchemeAsk& ask);
 
 }  // namespace vyre::shell

@@ -2,10 +2,13 @@
 // files are read on a worker so that a slow disk never stalls the window.
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "shell/app.h"
 #include "shell/main_thread.h"
+#include "shell/native.h"
+#include "shell/view_documents.h"
 
 namespace vyre::shell {
 namespace {
@@ -34,9 +37,15 @@ void App::serve_app_pages(WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(
         context, std::string(kLocalScheme).c_str(),
         +[](WebKitURISchemeRequest* request, gpointer self) {
-            std::shared_ptr<const AssetSource> assets = static_cast<App*>(self)->context_.assets;
+            auto* app = static_cast<App*>(self);
+            std::shared_ptr<const AssetSource> assets = app->context_.assets;
             auto path = app_request_path(webkit_uri_scheme_request_get_uri(request));
             if (!assets || !path) return finish(request, std::nullopt);
+            WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+            const auto& windows = app->windows();
+            bool ours = std::ranges::any_of(windows, [&](Window* w) { return native_view(*w) == view; });
+            if (!may_serve_app_page(ours, loads_view_document(request), scheme_ask(request)))
+                return finish(request, std::nullopt);
             g_object_ref(request);
             run_blocking([request, assets, path = std::string(*path)] {
                 auto asset = assets->get(path);

@@ -9,6 +9,7 @@
 #include "shell/native.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
+#include "shell/view_documents.h"
 
 namespace vyre::shell {
 namespace {
@@ -206,6 +207,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     windows_.push_back(std::move(owned));
     install_ipc_bridge(*w);
     refuse_unasked_frame_downloads(view);
+    keep_committed_document(view);
 
     g_signal_connect(gwin, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          auto* win = static_cast<Window*>(data);

@@ -4,6 +4,8 @@
 
 #include "base/served_files.h"
 #include "base/url.h"
+#include "shell/extension_view.h"
+#include "shell/view_documents.h"
 
 namespace vyre::shell {
 namespace {
@@ -23,7 +25,9 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
     auto* folders = static_cast<std::shared_ptr<ExtensionFolders>*>(data);
     auto url = Url::parse(webkit_uri_scheme_request_get_uri(request));
     if (!url) return refuse(request);
-    std::optional<std::filesystem::path> root = **folders ? (**folders)(url->host()) : std::nullopt;
+    ExtensionFileRequest asked{url->host(), url->path(), extension_view_id(webkit_uri_scheme_request_get_web_view(request)),
+                               scheme_ask(request)};
+    std::optional<std::filesystem::path> root = **folders ? (**folders)(asked) : std::nullopt;
     if (!root) return refuse(request);
     auto file = resolve_served_file(*root, url->path());
     if (!file) return refuse(request);

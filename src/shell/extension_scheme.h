@@ -3,23 +3,33 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "base/asking_origin.h"
+
 namespace vyre::shell {
 
 inline constexpr const char* kExtensionScheme = "webkit-extension";
 
-// The folder of the extension whose addresses have `host`; none for a host
-// that no extension has.
-using ExtensionFolders = std::function<std::optional<std::filesystem::path>(const std::string& host)>;
+// A request for an extension's file and who makes it.
+struct ExtensionFileRequest {
+    std::string host, path;  // of the address; the path still percent-encoded
+    std::uint64_t view = 0;  // the asking view's extension_view_id
+    SchemeAsk ask;
+};
+
+// The folder to answer `request` from: none for a host that no extension
+// has, and for a file its extension keeps from whoever asks.
+using ExtensionFolders = std::function<std::optional<std::filesystem::path>(const ExtensionFileRequest& request)>;
 
 // Serves the scheme on `context` from the folders `folders` names (read at
-// each request, so it may be filled in later). The scheme is secure and may
-// fetch its own files.
+// each request, so it may be filled in later), "not found" where it names
+// none. The scheme is secure and may fetch its own files.
 void register_extension_scheme(WebKitWebContext* context, std::shared_ptr<ExtensionFolders> folders);
 
 }  // namespace vyre::shell

@@ -5,6 +5,7 @@
 #include "shell/app.h"
 #include "shell/native.h"
 #include "shell/page_channel.h"
+#include "shell/view_documents.h"
 
 namespace vyre::shell {
 namespace {
@@ -77,6 +78,7 @@ struct Patterns {
 }  // namespace
 
 std::uint64_t extension_view_id(const Window& window) { return id_of(native_view(window)); }
+std::uint64_t extension_view_id(WebKitWebView* view) { return view ? id_of(view) : 0; }
 
 void call_in_view(std::uint64_t view, const std::string& world, const std::string& body, const std::string& data,
                   CallDone done) {
@@ -155,6 +157,7 @@ ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, b
     g_object_unref(manager);
     g_object_ref_sink(view_);
     id_ = id_of(view_);
+    keep_committed_document(view_);
     g_signal_connect(view_, "user-message-received",
                      G_CALLBACK(+[](WebKitWebView* v, WebKitUserMessage* m, gpointer app) -> gboolean {
                          return receive_extension_message(*static_cast<App*>(app), v, m);

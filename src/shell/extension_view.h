@@ -35,6 +35,7 @@ using ExtensionMessageFn = std::function<void(std::uint64_t view, const Extensio
 // An id for the web view of `window` that extension code keeps instead of
 // the window: stable for the view's life and never given to another.
 std::uint64_t extension_view_id(const Window& window);
+std::uint64_t extension_view_id(WebKitWebView* view);
 
 // Calls `body`, a function body that may await, in `world` (empty: the
 // page's own) of the view's main frame; it sees `data` (a text) by that

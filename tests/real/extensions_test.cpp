@@ -57,6 +57,58 @@ TEST_F(Extensions, SchemeServesTheExtensionsFilesAndNothingOutside) {
     }
 }
 
+// Probes that a page makes: whether a script or an image of an extension
+// loads, and how many frames a framed extension page holds (a count that
+// crosses origins: 0 for a "not found").
+constexpr const char* kProbes = R"(<script>
+  const probe = (tag, src) => new Promise(done => {
+    const el = document.createElement(tag);
+    el.onload = () => done('loaded');
+    el.onerror = () => done('error');
+    el.src = src;
+    document.body.append(el);
+  });
+  const framed = src => new Promise(done => {
+    const f = document.createElement('iframe');
+    f.onload = () => done(f.contentWindow.length);
+    f.src = src;
+    document.body.append(f);
+  });
+</script>)";
+
+TEST_F(Extensions, WebPagesGetOnlyTheFilesTheExtensionListsForThem) {
+    install("shelf");
+    site.page("/", test_page(std::string(kProbes) + R"(<script>
+        addEventListener('load', async () => {
+          const base = 'webkit-extension://shelf/';
+          const r = {};
+          for (const p of ['manifest.json', 'background.js', 'private.txt', 'elsewhere.js', 'missing.js',
+                           'shared/listed.js', 'shared/%2e%2e/private.txt'])
+            r[p] = await probe('script', base + p);
+          r.sharedRan = typeof shelfShared;
+          r.elsewhereRan = typeof shelfElsewhere;
+          r.badge = await probe('img', base + 'shared/badge.svg');
+          r.options = await framed(base + 'options.html');
+          report('probes', r);
+        });
+      </script>)"));
+    Program app(test_program("site"));
+
+    json r = report("probes", app);
+    // Unlisted, listed for another site, or missing: all alike.
+    for (const char* refused : {"manifest.json", "background.js", "private.txt", "elsewhere.js", "missing.js",
+                                "shared/%2e%2e/private.txt"})
+        EXPECT_EQ(r[refused], "error") << refused << " " << r.dump();
+    EXPECT_EQ(r["elsewhereRan"], "undefined") << r.dump();
+    EXPECT_EQ(r["shared/listed.js"], "loaded") << r.dump();
+    EXPECT_EQ(r["sharedRan"], "boolean") << r.dump();
+    EXPECT_EQ(r["badge"], "loaded") << r.dump();
+    EXPECT_EQ(r["options"], 0) << "the options page framed into the site\n" << r.dump();
+    // The extension's own background still loads its script and reads the
+    // file that pages are refused.
+    EXPECT_EQ(report("shelf-background", app), json({{"status", 200}, {"body", "kept\n"}}));
+}
+
 TEST_F(Extensions, ContentScriptsRunInTheirOwnWorld) {
     install("content");
     site.page("/", test_page(R"(<iframe id="f" src="/frame"></iframe>

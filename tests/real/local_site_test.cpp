@@ -93,5 +93,49 @@ TEST_F(LocalSite, ServesItsFolderAndNotFoundForAnythingOutside) {
     EXPECT_EQ(r.dump().find(kSecret), std::string::npos) << r.dump(2);
 }
 
+TEST_F(LocalSite, AWebPageInTheWindowCannotEmbedItsPages) {
+    std::ofstream(site / "app.js") << "var appScript = true;";
+    std::ofstream(site / "pic.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
+    // One frame inside, which a page that frames this one can count.
+    std::ofstream(site / "framed.html") << "<!doctype html><iframe src=\"about:blank\"></iframe>";
+    std::ofstream(site / "index.html") << R"(<!doctype html><title>Local start</title>
+<script src="app.js"></script><iframe id="own" src="framed.html"></iframe><script>
+addEventListener('load', () => {
+  const r = {app: typeof appScript, frame: document.getElementById('own').contentWindow.length};
+  fetch('http://127.0.0.1:47801/report?name=local', {method: 'POST', mode: 'no-cors', body: JSON.stringify(r)})
+    .finally(() => { location.href = 'http://127.0.0.1:47801/web'; });
+});
+</script>)";
+    reports.page("/web", test_page(R"(<script>
+  const probe = (tag, src) => new Promise(done => {
+    const el = document.createElement(tag);
+    el.onload = () => done('loaded');
+    el.onerror = () => done('error');
+    el.src = src;
+    document.body.append(el);
+  });
+  const framed = src => new Promise(done => {
+    const f = document.createElement('iframe');
+    f.onload = () => done(f.contentWindow.length);
+    f.src = src;
+    document.body.append(f);
+  });
+  addEventListener('load', async () => {
+    report('web', {script: await probe('script', 'vyre://localhost/app.js'), ran: typeof appScript,
+                   img: await probe('img', 'vyre://localhost/pic.svg'),
+                   frame: await framed('vyre://localhost/framed.html')});
+  });
+</script>)"));
+
+    Program app(test_program("local_site"));
+    // The local pages themselves still get their script and their frame.
+    auto local = reports.wait_for_report("local", 30s);
+    ASSERT_TRUE(local) << "the start page never reported\n" << app.standard_error();
+    EXPECT_EQ(*local, json({{"app", "boolean"}, {"frame", 1}}));
+    auto web = reports.wait_for_report("web", 30s);
+    ASSERT_TRUE(web) << "the web page never reported\n" << app.standard_error();
+    EXPECT_EQ(*web, json({{"script", "error"}, {"ran", "undefined"}, {"img", "error"}, {"frame", 0}})) << web->dump();
+}
+
 }  // namespace
 }  // namespace vyre::test

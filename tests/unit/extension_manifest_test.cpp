@@ -184,6 +184,10 @@ TEST_F(ManifestLoad, VersionTwo) {
     EXPECT_FALSE(m->content_scripts[1].all_frames);
     EXPECT_FALSE(m->content_scripts[1].match_about_blank);
     EXPECT_EQ(m->raw["version"], "1.0");
+    EXPECT_TRUE(m->web_accessible.empty());
+    auto listed = load(R"({"manifest_version": 2, "name": "L", "version": "1", "web_accessible_resources": ["/a.png", "b/*"]})");
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(listed->web_accessible, (std::vector<WebAccessible>{{{"a.png", "b/*"}, {}, true}}));
 }
 
 TEST_F(ManifestLoad, VersionThree) {
@@ -200,6 +204,11 @@ TEST_F(ManifestLoad, VersionThree) {
     EXPECT_EQ(m->host_permissions, (std::vector<std::string>{"<all_urls>"}));
     EXPECT_EQ(m->popup_page, "p.html");
     EXPECT_EQ(m->options_page, "o.html");
+    auto listed = load(R"({"manifest_version": 3, "name": "L", "version": "1", "web_accessible_resources": [
+        {"resources": ["/a.png"], "matches": ["https://*.a.test/*"]}, {"resources": ["b"], "extension_ids": ["x"]}]})");
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(listed->web_accessible, (std::vector<WebAccessible>{{{"a.png"}, {"https://*.a.test/*"}, false},
+                                                                  {{"b"}, {}, false}}));
 
     auto page = load(R"({"manifest_version": 2, "name": "P", "version": "1", "background": {"page": "bg.html"}})");
     ASSERT_TRUE(page) << page.error();
@@ -235,6 +244,11 @@ TEST_F(ManifestLoad, UnusableManifestsSayWhy) {
         {"{" + head + R"(, "background": {"service_worker": 5}})", "service_worker"},
         {"{" + head + R"(, "permissions": "storage"})", "permissions must be a list"},
         {"{" + head + R"(, "default_locale": 5})", "default_locale"},
+        {"{" + head + R"(, "web_accessible_resources": ["a.png"]})", "web_accessible_resources[0] must be an object"},
+        {"{" + head + R"(, "web_accessible_resources": [{"resources": ["a.png"]}]})", "must name the pages"},
+        {"{" + head + R"(, "web_accessible_resources": [{"resources": ["a"], "matches": ["*.test"]}]})", "names no origins: *.test"},
+        {"{" + head + R"(, "web_accessible_resources": [{"resources": "a", "matches": ["<all_urls>"]}]})", "[0].resources must be a list"},
+        {R"({"manifest_version": 2, "name": "N", "version": "1", "web_accessible_resources": [{}]})", "web_accessible_resources must be a list of texts"},
     };
     for (const auto& c : cases) {
         auto m = load(c.manifest);

@@ -33,6 +33,28 @@ TEST(AppPages, OnlyTheAppOriginAsksTheSite) {
     EXPECT_EQ(shell::app_page_address("docs/a b%3F.html"), "vyre://localhost/docs/a b%3F.html");
 }
 
+TEST(AppPages, OnlyTheProgramsWindowsAndTheirOwnDocumentsGetThePages) {
+    const std::string page = "vyre://localhost/index.html", web = "http://127.0.0.1:47801/";
+    struct Case {
+        const char* what;
+        bool in_window, view_document;
+        vyre::SchemeAsk ask;
+        bool served;
+    } cases[] = {
+        {"the window's start page", true, true, {}, true},
+        {"a local page's script element", true, false, {{}, {}, page}, true},
+        {"a local page's fetch", true, false, {{}, page, page}, true},
+        {"a local page's module script", true, false, {"vyre://localhost", {}, page}, true},
+        {"a web page's script element", true, false, {{}, {}, web}, false},
+        {"a web page's frame", true, false, {{}, web, web}, false},
+        {"a web frame of a local page fetches", true, false, {"http://127.0.0.1:47801", web, page}, false},
+        {"before any document", true, false, {}, false},
+        {"an extension's view", false, true, {}, false},
+        {"an extension's view, a local referrer", false, false, {{}, page, page}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shell::may_serve_app_page(c.in_window, c.view_document, c.ask), c.served) << c.what;
+}
+
 TEST(AppPages, LocalPagePathsKeepEveryNameOneFile) {
     struct Case {
         const char* url;

@@ -103,3 +103,21 @@ TEST(MimeTypes, FollowTheFileName) {
 
 }  // namespace
 }  // namespace vyre
+
+namespace vyre {
+namespace {
+
+TEST(ServedRelativePath, TheNameThatIsLookedUp) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> relative;
+    } cases[] = {
+        {"/a/./b//c.txt", "a/b/c.txt"}, {"\\/x%20y.txt?q#f", "x y.txt"}, {"/x%252e", "x%2e"},
+        {"/", ""},                      {"/a/%2e%2e/b", std::nullopt},  {"/a%00b", std::nullopt},
+        {"/a%2", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(served_relative_path(c.path), c.relative) << c.path;
+}
+
+}  // namespace
+}  // namespace vyre

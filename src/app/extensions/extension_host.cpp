@@ -108,9 +108,13 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
     }
     for (const auto& [id, x] : extensions_) worlds.push_back(extension_world(x->host));
     app_.set_extension_worlds(std::move(worlds));
-    app_.set_extension_folders([this](const std::string& host) -> std::optional<fs::path> {
-        const Extension* x = find_by_host(host);
+    app_.set_extension_folders([this](const shell::ExtensionFileRequest& request) -> std::optional<fs::path> {
+        const Extension* x = find_by_host(request.host);
         if (!x) return std::nullopt;
+        auto owner = page_views_.find(request.view);
+        ExtensionFileAsk who{owner != page_views_.end() && owner->second == x->id, request.ask};
+        std::string own_origin = x->base_url.substr(0, x->base_url.size() - 1);
+        if (!may_serve_extension_file(who, own_origin, request.path, x->manifest.web_accessible)) return std::nullopt;
         return x->folder;
     });
     app_.set_extension_messages(

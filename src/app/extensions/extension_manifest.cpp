@@ -208,6 +208,38 @@ Result<Background> read_background(const json& manifest, int version) {
     return b;
 }
 
+// Version 2: one list of path patterns for every page. Version 3: groups of
+// path patterns, each for the pages its match patterns name.
+Result<std::vector<WebAccessible>> read_web_accessible(const json* value, int version) {
+    std::vector<WebAccessible> groups;
+    const std::string what = "web_accessible_resources";
+    if (!value) return groups;
+    if (version == 2) {
+        auto paths = path_list(value, what);
+        if (!paths) return fail(paths.error());
+        if (!paths->empty()) groups.push_back({std::move(*paths), {}, true});
+        return groups;
+    }
+    if (!value->is_array()) return fail(what + " must be a list of objects");
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const std::string item = what + "[" + std::to_string(i) + "]";
+        if (!(*value)[i].is_object()) return fail(item + " must be an object");
+        auto resources = path_list(member((*value)[i], "resources"), item + ".resources");
+        if (!resources) return fail(resources.error());
+        auto matches = text_list(member((*value)[i], "matches"), item + ".matches");
+        if (!matches) return fail(matches.error());
+        auto ids = text_list(member((*value)[i], "extension_ids"), item + ".extension_ids");
+        if (!ids) return fail(ids.error());
+        if (matches->empty() && ids->empty()) return fail(item + " must name the pages it is for in matches");
+        for (const std::string& m : *matches)
+            if (!is_origin_match_pattern(m)) return fail(item + ".matches has a pattern that names no origins: " + m);
+        // Only pages ask through matches; other extensions' own pages
+        // are not told apart, so extension_ids grants nothing.
+        groups.push_back({std::move(*resources), std::move(*matches), false});
+    }
+    return groups;
+}
+
 // Version 2 lists host patterns among the API permissions.
 bool is_host_pattern(const std::string& p) { return p == "<all_urls>" || p.find("://") != std::string::npos; }
 
@@ -293,6 +325,10 @@ Result<ExtensionManifest> load_extension_manifest(const fs::path& folder, std::s
         m.host_permissions = std::move(*hosts);
         m.optional_host_permissions = std::move(*optional_hosts);
     }
+
+    auto accessible = read_web_accessible(member(raw, "web_accessible_resources"), m.manifest_version);
+    if (!accessible) return fail(accessible.error());
+    m.web_accessible = std::move(*accessible);
 
     m.popup_page = page_at(raw, m.manifest_version == 3 ? "action" : "browser_action", "default_popup");
     m.options_page = page_at(raw, "options_ui", "page");

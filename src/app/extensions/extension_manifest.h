@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/extensions/web_accessible.h"
 #include "base/result.h"
 
 namespace vyre::extensions {
@@ -71,6 +72,7 @@ struct ExtensionManifest {
     std::vector<std::string> permissions, optional_permissions;
     std::vector<std::string> host_permissions, optional_host_permissions;
     std::optional<std::string> popup_page, options_page;  // no leading "/"
+    std::vector<WebAccessible> web_accessible;  // what pages other than its own may load
     nlohmann::json raw;  // the manifest with its "__MSG_…__" texts localised
 };
 
