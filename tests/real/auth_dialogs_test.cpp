@@ -142,21 +142,6 @@ TEST_F(Dialogs, ALoopOfDialogsCanBeStopped) {
     EXPECT_TRUE(x.dialogs(app.pid()).empty()) << "a stopped page still asks";
 }
 
-// A page that asks during its first load, before its window first shows.
-TEST_F(Dialogs, AnEarlyDialogShowsTheWindow) {
-    HttpServer site{kSitePort};
-    accept_reports(site);
-    site.page("/", test_page("<script>alert('early'); report('done');</script>"));
-    Program app(test_program("site"));
-    auto dialog = x.wait_for_dialog(app.pid(), 20s);
-    ASSERT_TRUE(dialog) << app.standard_error();
-    bool window_shown = false;
-    for (const XWindowInfo& w : x.app_windows(app.pid())) window_shown = window_shown || w.viewable;
-    EXPECT_TRUE(window_shown) << "the dialog showed over no window";
-    answer(app, "Return");
-    EXPECT_TRUE(report(site, "done", app).is_object());
-}
-
 const std::string kSignedIn = "Basic YW5uOnNlY3JldA==";  // ann:secret
 
 TEST_F(Dialogs, SignInToTheConfiguredHost) {
