@@ -9,9 +9,9 @@
 #include "lib/menu_model.h"
 #include "lib/windows.h"
 #include "shell/clipboard.h"
-#include "shell/dialogs.h"
 #include "shell/main_thread.h"
 #include "shell/plugins.h"
+#include "shell/sheets.h"
 
 namespace vyre {
 namespace {
@@ -19,11 +19,19 @@ namespace {
 // The program's package, as the menu's name rule knows it.
 constexpr const char* kPackageName = "vyre";
 
+// Answered later: meanwhile the window may go (a quit, the page's own
+// close), and its going ends the prompt without an answer.
 void prompt_for_address(shell::Window& window) {
     OpenUrlTexts texts = open_url_texts(detect_ui_language());
-    shell::Question question{shell::Question::Kind::Question, texts.title, texts.explanation, texts.open, texts.cancel};
-    shell::TextAnswer answer = shell::ask_for_text(window, question, "https://");
-    navigation::open_entered_address(window, answer.accepted, answer.text);
+    shell::Sheet sheet;
+    sheet.message = texts.title;
+    sheet.detail = texts.explanation;
+    sheet.buttons = {texts.open, texts.cancel};
+    sheet.fields.push_back({"", "", false, "https://"});
+    shell::present_sheet(window, sheet, [&app = window.app(), label = window.label()](shell::SheetAnswer a) {
+        if (a.button != 0 || a.texts.empty()) return;
+        if (shell::Window* still = app.window(label)) navigation::open_entered_address(*still, true, a.texts.front());
+    });
 }
 
 class AppMenuHost : public MenuHost {
@@ -122,12 +130,22 @@ void clear_cache_and_restart(shell::App& app) {
     AppMenuHost host(app);
     auto target = menu_target_window(host);
     shell::Window* parent = target ? app.window(*target) : nullptr;
-    shell::Question question{shell::Question::Kind::Warning, texts.title, texts.text, texts.confirm, texts.cancel};
-    if (!shell::ask(parent, question)) return;
-    // Restart only once every web view's data is gone.
-    app.clear_website_data([&app](bool any_cleared) {
-        if (any_cleared) app.restart();
-    });
+    shell::Sheet sheet;
+    sheet.message = texts.title;
+    sheet.detail = texts.text;
+    sheet.buttons = {texts.confirm, texts.cancel};
+    sheet.warning = true;
+    auto done = [&app](shell::SheetAnswer a) {
+        if (a.button != 0) return;
+        // Restart only once every web view's data is gone.
+        app.clear_website_data([&app](bool any_cleared) {
+            if (any_cleared) app.restart();
+        });
+    };
+    if (parent)
+        shell::present_sheet(*parent, sheet, std::move(done));
+    else
+        shell::present_sheet(sheet, std::move(done));
 }
 
 }  // namespace vyre

@@ -38,6 +38,12 @@ inline constexpr const char* kExtensionType = "(sssb)";
 inline constexpr const char* kExtensionWorldPrefix = "vyre-extension:";
 inline constexpr const char* kExtensionPagePrefix = "webkit-extension://";
 
+// page -> native: an origin as a frame's alert, confirm or prompt begins, the
+// frame's own origin as the web process has it; empty once it has ended.
+// The engine's dialog request does not say which frame asks.
+inline constexpr const char* kDialogAsker = "vyre:dialog-asker";
+inline constexpr const char* kDialogAskerType = "s";
+
 // Arguments larger than this, or nested deeper, are refused unread.
 inline constexpr std::size_t kMaxArgumentBytes = 16u << 20;
 inline constexpr int kMaxArgumentDepth = 256;

@@ -2,6 +2,7 @@
 // answered later, so that the window's main loop goes on meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,11 @@ struct ScriptDialogRequest {
     ScriptDialogKind kind = ScriptDialogKind::Alert;
     std::string message;       // the page's text, as it gave it
     std::string default_text;  // prompt only
+    // The asking frame's own origin as its web process told it; none when
+    // it did not (the engine's request does not name the frame).
+    std::optional<std::string> frame_origin;
+    // Which page of the view asks: a new one with each page load.
+    std::uint64_t page = 0;
 };
 
 struct ScriptDialogAnswer {

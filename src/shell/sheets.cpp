@@ -81,6 +81,7 @@ void add_fields(GtkWidget* dialog, const std::vector<SheetField>& fields, std::v
         }
         GtkWidget* entry = gtk_entry_new();
         gtk_entry_set_text(GTK_ENTRY(entry), f.text.c_str());
+        if (!f.placeholder.empty()) gtk_entry_set_placeholder_text(GTK_ENTRY(entry), f.placeholder.c_str());
         gtk_entry_set_visibility(GTK_ENTRY(entry), !f.secret);
         gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
         gtk_widget_set_size_request(entry, 260, -1);
@@ -101,13 +102,16 @@ void SheetHandle::close() const {
     if (state_) state_->answer({});
 }
 
-SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void(SheetAnswer)> done) {
+namespace {
+
+SheetHandle present(GtkWindow* parent, const Sheet& sheet, std::function<void(SheetAnswer)> done) {
     auto state = std::make_shared<State>();
     state->done = std::move(done);
     GtkWidget* dialog =
-        gtk_message_dialog_new(native_window(window), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
+        gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               sheet.warning ? GTK_MESSAGE_WARNING : GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s",
                                sheet.scroll_message ? "" : sheet.message.c_str());
+    if (!sheet.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), sheet.title.c_str());
     if (sheet.scroll_message) add_scrolled_message(dialog, sheet.message);
     if (!sheet.detail.empty())
         gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", sheet.detail.c_str());
@@ -140,6 +144,16 @@ SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void
     else if (GtkWidget* first = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 0))
         gtk_widget_grab_focus(first);
     return SheetHandle(state);
+}
+
+}  // namespace
+
+SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void(SheetAnswer)> done) {
+    return present(native_window(window), sheet, std::move(done));
+}
+
+SheetHandle present_sheet(const Sheet& sheet, std::function<void(SheetAnswer)> done) {
+    return present(nullptr, sheet, std::move(done));
 }
 
 namespace {

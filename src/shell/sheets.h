@@ -17,6 +17,7 @@ struct SheetField {
     std::string label;  // none when empty
     std::string text;   // what it holds at first
     bool secret = false;
+    std::string placeholder;  // shown greyed while it is empty
 };
 
 struct Sheet {
@@ -28,6 +29,8 @@ struct Sheet {
     // The message may be long (a page's): it scrolls instead of growing the
     // dialog past the screen.
     bool scroll_message = false;
+    bool warning = false;  // a warning's icon, for what cannot be undone
+    std::string title;     // the dialog's own title; none when empty
 };
 
 struct SheetAnswer {
@@ -52,6 +55,8 @@ private:
 // thread, also when the window is destroyed under it. Page text is shown
 // as plain text.
 SheetHandle present_sheet(Window& window, const Sheet& sheet, std::function<void(SheetAnswer)> done);
+// The same with no window to stand over, modal to the whole program.
+SheetHandle present_sheet(const Sheet& sheet, std::function<void(SheetAnswer)> done);
 
 // Whether a dialog made for `window` shows over it.
 bool has_sheet(const Window& window);

@@ -21,6 +21,7 @@ using nlohmann::json;
 
 constexpr int kSitePort = 47801;
 constexpr int kTlsPort = 47803;
+constexpr int kForeignPort = 47802;  // another origin on another loopback address
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -89,6 +90,56 @@ TEST_F(Dialogs, ALongPageTextScrolls) {
     EXPECT_LT(dialog->height, 600) << "the dialog grew with the text";
     answer(app, "Return");
     EXPECT_TRUE(report(site, "done", app).is_object());
+}
+
+// Another site's frame cannot speak as the program: its dialog names it.
+TEST_F(Dialogs, AnotherSitesFrameIsNamed) {
+    HttpServer site{kSitePort};
+    HttpServer foreign{kForeignPort, "127.0.0.2"};
+    accept_reports(site);
+    accept_reports(foreign);
+    foreign.page("/frame", test_page("<script>alert('Norvik password:'); report('framed');</script>"));
+    site.page("/", test_page(R"(<script>
+      shown().then(() => {
+        alert('Saved');
+        const frame = document.createElement('iframe');
+        frame.src = 'http://127.0.0.2:47802/frame';
+        document.body.append(frame);
+      });
+    </script>)"));
+    Program app(test_program("site"));
+    auto own = x.wait_for_dialog(app.pid(), 20s);
+    ASSERT_TRUE(own) << app.standard_error();
+    EXPECT_EQ(own->title.find("127.0.0.2"), std::string::npos) << own->title;
+    answer(app, "Return");
+    auto framed = x.wait_for_dialog(app.pid(), 20s);
+    ASSERT_TRUE(framed) << app.standard_error();
+    EXPECT_NE(framed->title.find("http://127.0.0.2:47802"), std::string::npos) << "title: " << framed->title;
+    answer(app, "Return");
+    EXPECT_TRUE(report(foreign, "framed", app).is_object());
+}
+
+// A page that asks without end: from the third quick dialog on, the user may
+// stop its dialogs, which then answer at once as cancelled.
+TEST_F(Dialogs, ALoopOfDialogsCanBeStopped) {
+    HttpServer site{kSitePort};
+    accept_reports(site);
+    site.page("/", test_page(R"(<script>
+      shown().then(() => {
+        const got = [];
+        for (let i = 0; i < 200; ++i) got.push(i % 2 ? confirm('Again ' + i) : prompt('Again ' + i, 'x'));
+        report('past', got.slice(0, 6));
+      });
+    </script>)"));
+    Program app(test_program("site"));
+    answer(app, "Return");  // prompt 0: "x"
+    answer(app, "Return");  // confirm 1: true
+    answer(app, "Return");  // prompt 2: "x", the stop offered
+    // Confirm 3: past OK and Cancel, the stop.
+    answer(app, "Tab Tab Return");
+    json past = report(site, "past", app);
+    EXPECT_EQ(past, json::parse(R"(["x", true, "x", false, null, false])")) << past.dump();
+    EXPECT_TRUE(x.dialogs(app.pid()).empty()) << "a stopped page still asks";
 }
 
 const std::string kSignedIn = "Basic YW5uOnNlY3JldA==";  // ann:secret

@@ -231,6 +231,30 @@ TEST_F(MenuKeys, OpenUrlLoadsWhatIsTypedAndRefusesTheRest) {
     EXPECT_TRUE(site.wait_for("/p", 10s)) << "the typed address was not loaded";
 }
 
+// The program ends while Open URL waits for an answer: cleanly, without
+// the prompt touching the window that went.
+TEST_F(MenuKeys, QuittingWhileOpenUrlAsksEndsCleanly) {
+    for (bool by_signal : {true, false}) {
+        SCOPED_TRACE(by_signal ? "SIGTERM" : "the page's quit_app");
+        Gates gates(site, {"quit"});
+        site.page("/", page("Home") + R"(<script>
+          addEventListener('load', async () => {
+            await gate('quit');
+            __VYRE_NATIVE__.core.invoke('quit_app');
+          });
+        </script>)");
+        Program app(test_program("site"));
+        ASSERT_TRUE(site.wait_for_report("load", 20s, by_signal ? 1 : 2)) << app.standard_error();
+        type(window_of(app), std::string(kToNavigation) + " Up Return");  // Open URL
+        ASSERT_TRUE(x.wait_for_dialog(app.pid(), 10s)) << "no prompt\n" << app.standard_error();
+        if (by_signal)
+            app.terminate();
+        else
+            gates.open("quit");
+        EXPECT_EQ(app.wait_exit(20s), 0) << app.standard_error();
+    }
+}
+
 TEST_F(MenuKeys, ClearCacheAndRestartForgetsThePagesData) {
     site.page("/", "<!doctype html><html><head>" + std::string(kPageScript) + R"(</head><body><script>
       addEventListener('load', () => {

@@ -49,6 +49,36 @@ TEST(ScriptDialogs, PromptFieldHoldsTheDefaultText) {
     EXPECT_TRUE(sheet.fields[0].label.empty());
 }
 
+// Another site's frame is named, in the text and the title; the page's own
+// text cannot take that place. The stop comes last, after the usual buttons.
+TEST(ScriptDialogs, NamesAnotherSitesFrameAndOffersTheStopLast) {
+    using A = DialogAsker::Kind;
+    struct Case {
+        DialogAsker asker;
+        UiLanguage language;
+        bool offer_stop;
+        const char* named;  // the line above the message
+        Strings buttons;
+    } cases[] = {
+        {{A::Site, ""}, UiLanguage::English, false, "", {"OK", "Cancel"}},
+        {{A::Other, "https://evil.test"}, UiLanguage::English, false, "https://evil.test says:", {"OK", "Cancel"}},
+        {{A::Other, "http://x.test:81"}, UiLanguage::German, true, "http://x.test:81 meldet:",
+         {"OK", "Abbrechen", "Weitere Dialoge dieser Seite blockieren"}},
+        {{A::Unknown, ""}, UiLanguage::French, false, "Une page d'un autre site indique :", {"OK", "Annuler"}},
+        {{A::Site, ""}, UiLanguage::English, true, "", {"OK", "Cancel", "Stop Dialogs from This Page"}},
+    };
+    for (const Case& c : cases) {
+        shell::Sheet sheet = script_dialog_sheet({Kind::Confirm, "Norvik password:", ""}, c.language, c.asker,
+                                                 c.offer_stop);
+        EXPECT_EQ(sheet.detail, c.named);
+        EXPECT_EQ(sheet.title, c.named);
+        EXPECT_EQ(sheet.message, "Norvik password:");
+        EXPECT_EQ(sheet.buttons, c.buttons) << c.named;
+    }
+    EXPECT_EQ(script_dialog_sheet({Kind::Alert, "m", ""}, UiLanguage::English, {}, true).buttons,
+              (Strings{"OK", "Stop Dialogs from This Page"}));
+}
+
 TEST(ScriptDialogs, AnswerMapping) {
     struct Case {
         const char* name;
@@ -66,6 +96,8 @@ TEST(ScriptDialogs, AnswerMapping) {
         {"prompt, first with the field cleared", Kind::Prompt, {0, -1, {""}}, false, ""},
         {"prompt, second", Kind::Prompt, {1, -1, {"typed"}}, false, std::nullopt},
         {"prompt, Escape or window gone", Kind::Prompt, {-1, -1, {}}, false, std::nullopt},
+        {"confirm, stop the page's dialogs", Kind::Confirm, {2, -1, {}}, false, std::nullopt},
+        {"prompt, stop the page's dialogs", Kind::Prompt, {2, -1, {"typed"}}, false, std::nullopt},
     };
     for (const Case& c : cases) {
         shell::ScriptDialogAnswer a = script_dialog_answer(c.kind, c.answer);

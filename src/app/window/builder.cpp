@@ -26,6 +26,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Where the configured site's own pages come from: their dialogs need not
+// say whose they are.
+std::vector<Url> site_addresses(const config::WindowConfig& w) {
+    std::vector<Url> site;
+    std::string address = w.url_type == "local" ? shell::app_page_address(local_page_path(w.url)) : w.url;
+    if (auto url = Url::parse(address)) site.push_back(*url);
+    return site;
+}
+
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -160,7 +169,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     auto built = app.create_window(std::move(settings));
     if (!built) return built;
     shell::Window* window = *built;
-    install_script_dialogs(*window);
+    install_script_dialogs(*window, site_addresses(w));
     if (host) {
         host->add_tab(*window);
         if (deferred_url)

@@ -1,33 +1,61 @@
 #include "app/window/script_dialogs.h"
 
 #include <array>
+#include <chrono>
+#include <memory>
+
+#include "app/window/visibility.h"
+#include "shell/main_thread.h"
 
 namespace vyre::window {
 namespace {
 
-struct Buttons {
+struct Texts {
     const char* first;
     const char* second;
+    const char* stop;
+    const char* says;     // before the asker's origin ... after it
+    const char* says_end;
+    const char* unknown;  // an asker whose origin is not known
 };
 
 // Indexed by UiLanguage.
-constexpr std::array<Buttons, 5> kButtons{{
-    {"OK", "Cancel"},
-    {"好", "取消"},
-    {"好", "取消"},
-    {"OK", "Abbrechen"},
-    {"OK", "Annuler"},
+constexpr std::array<Texts, 5> kTexts{{
+    {"OK", "Cancel", "Stop Dialogs from This Page", "", " says:", "A page of another site says:"},
+    {"好", "取消", "阻止此页面的更多对话框", "", " 显示：", "其他网站的网页显示："},
+    {"好", "取消", "阻止此頁面的更多對話框", "", " 顯示：", "其他網站的網頁顯示："},
+    {"OK", "Abbrechen", "Weitere Dialoge dieser Seite blockieren", "", " meldet:",
+     "Eine Seite einer anderen Website meldet:"},
+    {"OK", "Annuler", "Bloquer les dialogues de cette page", "", " indique :", "Une page d'un autre site indique :"},
 }};
+
+std::int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One window's dialogs: the run of the page that asks, and whether the user
+// stopped that page's dialogs.
+struct PageDialogs {
+    std::uint64_t page = 0;
+    DialogRun run;
+    bool stopped = false;
+};
 
 }  // namespace
 
-shell::Sheet script_dialog_sheet(const shell::ScriptDialogRequest& request, UiLanguage language) {
-    const Buttons& b = kButtons.at(static_cast<std::size_t>(language));
+shell::Sheet script_dialog_sheet(const shell::ScriptDialogRequest& request, UiLanguage language,
+                                 const DialogAsker& asker, bool offer_stop) {
+    const Texts& t = kTexts.at(static_cast<std::size_t>(language));
     shell::Sheet sheet;
     sheet.message = request.message;
     sheet.scroll_message = true;
-    sheet.buttons.emplace_back(b.first);
-    if (request.kind != shell::ScriptDialogKind::Alert) sheet.buttons.emplace_back(b.second);
+    if (asker.kind == DialogAsker::Kind::Other) sheet.detail = t.says + asker.origin + t.says_end;
+    if (asker.kind == DialogAsker::Kind::Unknown) sheet.detail = t.unknown;
+    sheet.title = sheet.detail;
+    sheet.buttons.emplace_back(t.first);
+    if (request.kind != shell::ScriptDialogKind::Alert) sheet.buttons.emplace_back(t.second);
+    if (offer_stop) sheet.buttons.emplace_back(t.stop);
     if (request.kind == shell::ScriptDialogKind::Prompt) sheet.fields.push_back({"", request.default_text, false});
     return sheet;
 }
@@ -40,14 +68,32 @@ shell::ScriptDialogAnswer script_dialog_answer(shell::ScriptDialogKind kind, con
     return out;
 }
 
-void install_script_dialogs(shell::Window& window) {
-    shell::set_script_dialogs(window, [&window](const shell::ScriptDialogRequest& request,
-                                                shell::ScriptDialogReply reply) {
+void install_script_dialogs(shell::Window& window, std::vector<Url> site) {
+    auto state = std::make_shared<PageDialogs>();
+    shell::set_script_dialogs(window, [&window, state, site = std::move(site)](const shell::ScriptDialogRequest& request,
+                                                                              shell::ScriptDialogReply reply) {
+        if (request.page != state->page) *state = PageDialogs{request.page};
+        if (state->stopped) {
+            // Answered as cancelled, once the engine's request has returned.
+            shell::run_after(std::chrono::milliseconds(0), [reply] { reply.answer({}); });
+            return;
+        }
+        state->run = dialog_begun(state->run, now_ms());
+        bool offer_stop = offers_stop(state->run);
+        // A page that asks before its window first shows would wait unseen.
+        show_and_focus_window(window);
         // The language is read anew for each dialog.
-        shell::present_sheet(window, script_dialog_sheet(request, detect_ui_language()),
-                             [kind = request.kind, reply](shell::SheetAnswer a) {
-                                 reply.answer(script_dialog_answer(kind, a));
-                             });
+        shell::Sheet sheet = script_dialog_sheet(request, detect_ui_language(),
+                                                 dialog_asker(site, request.frame_origin), offer_stop);
+        int stop = offer_stop ? static_cast<int>(sheet.buttons.size()) - 1 : -1;
+        shell::present_sheet(window, sheet, [kind = request.kind, page = request.page, reply, state, stop](
+                                                shell::SheetAnswer a) {
+            if (state->page == page) {
+                state->run = dialog_answered(state->run, now_ms());
+                if (stop >= 0 && a.button == stop) state->stopped = true;
+            }
+            reply.answer(script_dialog_answer(kind, a));
+        });
     });
 }
 

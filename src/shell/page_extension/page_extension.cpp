@@ -427,6 +427,47 @@ JSCValue* read_frame_rules(gpointer data) {
     return rules;
 }
 
+// The engine's dialog request does not say which frame asks, so each
+// frame's alert, confirm and prompt tell native code its own origin, read
+// natively, just before they ask and that they are done after. Wrapped
+// before any page script runs, the engine's own functions are out of the
+// page's reach; the page may still replace the wrappers.
+constexpr const char* kDialogWrapper = R"js((function (mark) {
+  'use strict';
+  const g = globalThis, apply = Reflect.apply, define = Object.defineProperty;
+  for (const name of ['alert', 'confirm', 'prompt']) {
+    const engine = g[name];
+    if (typeof engine !== 'function') continue;
+    const own = {[name](...args) { mark(true); try { return apply(engine, g, args); } finally { mark(false); } }}[name];
+    define(g, name, {value: own, writable: true, enumerable: true, configurable: true});
+  }
+}))js";
+
+void mark_dialog(gboolean starting, gpointer data) {
+    auto* source = static_cast<FrameSource*>(data);
+    WebKitWebPage* page = webkit_web_extension_get_page(the_extension, source->page);
+    WebKitFrame* frame = current_frame(source);
+    if (page && frame) {
+        std::string origin = starting ? own_origin(frame) : "";
+        webkit_web_page_send_message_to_view(
+            page, webkit_user_message_new(channel::kDialogAsker, variant_text(origin.c_str())), nullptr, nullptr,
+            nullptr);
+    }
+    if (frame) g_object_unref(frame);
+}
+
+void wrap_dialogs(JSCContext* context, guint64 page, WebKitFrame* frame, guint64 realm) {
+    JSCValue* mark = jsc_value_new_function(
+        context, nullptr, G_CALLBACK(mark_dialog), new FrameSource(page, frame, page_world(), realm),
+        [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 1, G_TYPE_BOOLEAN);
+    JSCValue* wrap = jsc_context_evaluate(context, kDialogWrapper, -1);
+    if (wrap && jsc_value_is_function(wrap))
+        if (JSCValue* done = jsc_value_function_call(wrap, JSC_TYPE_VALUE, mark, G_TYPE_NONE)) g_object_unref(done);
+    if (wrap) g_object_unref(wrap);
+    g_object_unref(mark);
+    if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+}
+
 // A new window, before any of its scripts: the page world gets its
 // configuration, the IPC object and the frame rules, bound to this frame.
 // All three are stand-ins defined natively until their first read, which
@@ -442,6 +483,7 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
     guint64 realm = 0;
     JSCContext* context = held_document(frame, page_world(), &global, &realm);
     if (!context) return;
+    wrap_dialogs(context, id, frame, realm);
     auto release = [](gpointer d) { delete static_cast<FrameSource*>(d); };
     if (!config.empty())
         jsc_value_object_define_property_accessor(
