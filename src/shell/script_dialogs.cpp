@@ -79,7 +79,7 @@ void set_script_dialogs(Window& window, Show show) {
         old->show = std::move(show);
         return;
     }
-    auto* held = new Hook{std::move(show)};
+    auto* held = new Hook{std::move(show), std::nullopt, 0};
     g_object_set_data_full(G_OBJECT(view), "vyre-script-dialogs", held,
                            +[](gpointer d) { delete static_cast<Hook*>(d); });
     g_signal_connect(view, "script-dialog", G_CALLBACK(on_script_dialog), held);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/desktop_peers.h"
 #include "support/http_server.h"
 #include "support/page.h"
 #include "support/program.h"
@@ -90,6 +91,22 @@ TEST_F(Dialogs, ALongPageTextScrolls) {
     EXPECT_LT(dialog->height, 600) << "the dialog grew with the text";
     answer(app, "Return");
     EXPECT_TRUE(report(site, "done", app).is_object());
+}
+
+// A window that waits in the tray shows itself when its page asks something
+// as it loads, rather than leave the page waiting unseen.
+TEST_F(Dialogs, ADialogOfAHiddenWindowShowsTheWindow) {
+    HttpServer site{kSitePort};
+    accept_reports(site);
+    site.page("/", test_page("<script>alert('Welcome'); report('answered');</script>"));
+    TrayWatcher tray;
+    Program app(test_program("start_to_tray"));
+    auto dialog = x.wait_for_dialog(app.pid(), 20s);
+    ASSERT_TRUE(dialog) << "the dialog never showed\n" << app.standard_error();
+    auto main = x.only_app_window(app.pid());
+    EXPECT_TRUE(main && main->viewable) << "the dialog showed without its window";
+    answer(app, "Return");
+    EXPECT_TRUE(report(site, "answered", app).is_object());
 }
 
 // Another site's frame cannot speak as the program: its dialog names it.

@@ -12,6 +12,11 @@ using shell::SheetAnswer;
 using Kind = ScriptDialogKind;
 using Strings = std::vector<std::string>;
 
+// A page's request, of no particular frame or page.
+shell::ScriptDialogRequest asked(Kind kind, std::string message, std::string default_text = "") {
+    return {kind, std::move(message), std::move(default_text), std::nullopt, 0};
+}
+
 TEST(ScriptDialogs, ButtonsByKindAndLanguage) {
     struct Case {
         UiLanguage language;
@@ -23,16 +28,16 @@ TEST(ScriptDialogs, ButtonsByKindAndLanguage) {
         {UiLanguage::French, "OK", "Annuler"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(script_dialog_sheet({Kind::Alert, "m", ""}, c.language).buttons, Strings{c.first});
-        EXPECT_EQ(script_dialog_sheet({Kind::Confirm, "m", ""}, c.language).buttons, (Strings{c.first, c.second}));
-        EXPECT_EQ(script_dialog_sheet({Kind::Prompt, "m", ""}, c.language).buttons, (Strings{c.first, c.second}));
+        EXPECT_EQ(script_dialog_sheet(asked(Kind::Alert, "m"), c.language).buttons, Strings{c.first});
+        EXPECT_EQ(script_dialog_sheet(asked(Kind::Confirm, "m"), c.language).buttons, (Strings{c.first, c.second}));
+        EXPECT_EQ(script_dialog_sheet(asked(Kind::Prompt, "m"), c.language).buttons, (Strings{c.first, c.second}));
     }
 }
 
 TEST(ScriptDialogs, PageTextIsShownAsGiven) {
     for (const char* text : {"<b>bold</b> &amp; <i>", "100% %s %n {}", "", "line\nline\n\ttab",
                              "long long long long long long long long long long long long long long long"}) {
-        shell::Sheet sheet = script_dialog_sheet({Kind::Confirm, text, ""}, UiLanguage::English);
+        shell::Sheet sheet = script_dialog_sheet(asked(Kind::Confirm, text), UiLanguage::English);
         EXPECT_EQ(sheet.message, text);
         EXPECT_TRUE(sheet.detail.empty());
         EXPECT_TRUE(sheet.scroll_message) << "a long page text scrolls";
@@ -42,7 +47,7 @@ TEST(ScriptDialogs, PageTextIsShownAsGiven) {
 }
 
 TEST(ScriptDialogs, PromptFieldHoldsTheDefaultText) {
-    shell::Sheet sheet = script_dialog_sheet({Kind::Prompt, "Name?", "<i>Ann</i>"}, UiLanguage::German);
+    shell::Sheet sheet = script_dialog_sheet(asked(Kind::Prompt, "Name?", "<i>Ann</i>"), UiLanguage::German);
     ASSERT_EQ(sheet.fields.size(), 1u);
     EXPECT_EQ(sheet.fields[0].text, "<i>Ann</i>");
     EXPECT_FALSE(sheet.fields[0].secret);
@@ -68,14 +73,14 @@ TEST(ScriptDialogs, NamesAnotherSitesFrameAndOffersTheStopLast) {
         {{A::Site, ""}, UiLanguage::English, true, "", {"OK", "Cancel", "Stop Dialogs from This Page"}},
     };
     for (const Case& c : cases) {
-        shell::Sheet sheet = script_dialog_sheet({Kind::Confirm, "Norvik password:", ""}, c.language, c.asker,
+        shell::Sheet sheet = script_dialog_sheet(asked(Kind::Confirm, "Norvik password:"), c.language, c.asker,
                                                  c.offer_stop);
         EXPECT_EQ(sheet.detail, c.named);
         EXPECT_EQ(sheet.title, c.named);
         EXPECT_EQ(sheet.message, "Norvik password:");
         EXPECT_EQ(sheet.buttons, c.buttons) << c.named;
     }
-    EXPECT_EQ(script_dialog_sheet({Kind::Alert, "m", ""}, UiLanguage::English, {}, true).buttons,
+    EXPECT_EQ(script_dialog_sheet(asked(Kind::Alert, "m"), UiLanguage::English, {}, true).buttons,
               (Strings{"OK", "Stop Dialogs from This Page"}));
 }
 

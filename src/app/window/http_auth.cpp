@@ -52,7 +52,7 @@ shell::Sheet sign_in_sheet(const shell::AuthChallenge& c) {
     else
         sheet.detail = "Enter the username and password for this server.";
     sheet.buttons = {"Sign In", "Cancel"};
-    sheet.fields = {{"Username:", "", false}, {"Password:", "", true}};
+    sheet.fields = {{"Username:", "", false, ""}, {"Password:", "", true, ""}};
     return sheet;
 }
 

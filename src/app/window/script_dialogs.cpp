@@ -56,7 +56,7 @@ shell::Sheet script_dialog_sheet(const shell::ScriptDialogRequest& request, UiLa
     sheet.buttons.emplace_back(t.first);
     if (request.kind != shell::ScriptDialogKind::Alert) sheet.buttons.emplace_back(t.second);
     if (offer_stop) sheet.buttons.emplace_back(t.stop);
-    if (request.kind == shell::ScriptDialogKind::Prompt) sheet.fields.push_back({"", request.default_text, false});
+    if (request.kind == shell::ScriptDialogKind::Prompt) sheet.fields.push_back({"", request.default_text, false, ""});
     return sheet;
 }
 
@@ -72,7 +72,7 @@ void install_script_dialogs(shell::Window& window, std::vector<Url> site) {
     auto state = std::make_shared<PageDialogs>();
     shell::set_script_dialogs(window, [&window, state, site = std::move(site)](const shell::ScriptDialogRequest& request,
                                                                               shell::ScriptDialogReply reply) {
-        if (request.page != state->page) *state = PageDialogs{request.page};
+        if (request.page != state->page) *state = PageDialogs{request.page, {}, false};
         if (state->stopped) {
             // Answered as cancelled, once the engine's request has returned.
             shell::run_after(std::chrono::milliseconds(0), [reply] { reply.answer({}); });
