@@ -25,4 +25,7 @@ bool is_unicode_white_space(char32_t c);
 // Without Unicode white space at either end.
 std::string_view trim_unicode(std::string_view text);
 
+// Whether `text` is `pattern` with each "*" standing for any run of bytes.
+bool glob_matches(std::string_view pattern, std::string_view text);
+
 }  // namespace vyre

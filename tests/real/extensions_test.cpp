@@ -57,28 +57,9 @@ TEST_F(Extensions, SchemeServesTheExtensionsFilesAndNothingOutside) {
     }
 }
 
-// Probes that a page makes: whether a script or an image of an extension
-// loads, and how many frames a framed extension page holds (a count that
-// crosses origins: 0 for a "not found").
-constexpr const char* kProbes = R"(<script>
-  const probe = (tag, src) => new Promise(done => {
-    const el = document.createElement(tag);
-    el.onload = () => done('loaded');
-    el.onerror = () => done('error');
-    el.src = src;
-    document.body.append(el);
-  });
-  const framed = src => new Promise(done => {
-    const f = document.createElement('iframe');
-    f.onload = () => done(f.contentWindow.length);
-    f.src = src;
-    document.body.append(f);
-  });
-</script>)";
-
 TEST_F(Extensions, WebPagesGetOnlyTheFilesTheExtensionListsForThem) {
     install("shelf");
-    site.page("/", test_page(std::string(kProbes) + R"(<script>
+    site.page("/", test_page(R"(<script>
         addEventListener('load', async () => {
           const base = 'webkit-extension://shelf/';
           const r = {};

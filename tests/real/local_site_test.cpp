@@ -107,19 +107,6 @@ addEventListener('load', () => {
 });
 </script>)";
     reports.page("/web", test_page(R"(<script>
-  const probe = (tag, src) => new Promise(done => {
-    const el = document.createElement(tag);
-    el.onload = () => done('loaded');
-    el.onerror = () => done('error');
-    el.src = src;
-    document.body.append(el);
-  });
-  const framed = src => new Promise(done => {
-    const f = document.createElement('iframe');
-    f.onload = () => done(f.contentWindow.length);
-    f.src = src;
-    document.body.append(f);
-  });
   addEventListener('load', async () => {
     report('web', {script: await probe('script', 'vyre://localhost/app.js'), ran: typeof appScript,
                    img: await probe('img', 'vyre://localhost/pic.svg'),

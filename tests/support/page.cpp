@@ -15,6 +15,21 @@ const char* const kPageScript = R"(<script>
   window.shown = async () => { while (innerWidth === 0) await pause(50); };
   window.onClick = (fn) => document.addEventListener('click', fn, {once: true});
   window.gate = async (name) => { while ((await (await fetch('/gate/' + name)).text()) !== 'open') await pause(100); };
+  // Whether an element's resource loads; how many frames a framed page holds
+  // (a count that crosses origins: 0 for a "not found").
+  window.probe = (tag, src) => new Promise((done) => {
+    const el = document.createElement(tag);
+    el.onload = () => done('loaded');
+    el.onerror = () => done('error');
+    el.src = src;
+    document.body.append(el);
+  });
+  window.framed = (src) => new Promise((done) => {
+    const f = document.createElement('iframe');
+    f.onload = () => done(f.contentWindow.length);
+    f.src = src;
+    document.body.append(f);
+  });
   window.toasts = () => [...document.querySelectorAll('.vyre-toast')].map((t) => t.textContent);
   window.toastShown = async (text) => {
     for (let i = 0; i < 200 && !toasts().includes(text); ++i) await pause(50);

@@ -15,6 +15,8 @@ class HttpServer;
 //   outcome(promise)          {ok: true, value} or {ok: false, error}
 //   pause(ms), shown()        waits; shown() until the window has a width
 //   onClick(fn)               fn on the next click (popups open only from one)
+//   probe(tag, src)           'loaded' or 'error' for an element's resource
+//   framed(src)               the frame count of a framed page (0: not found)
 //   gate(name)                waits until /gate/<name> answers "open"
 //   toasts(), toastShown(t)   the program's toasts' texts, waiting for one
 extern const char* const kPageScript;

@@ -3,33 +3,15 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/text.h"
+
 namespace vyre::extensions {
 namespace {
-
-bool glob_match(std::string_view pattern, std::string_view text) {
-    std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = t;
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            t = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
 
 bool url_matches(const std::vector<std::string>& patterns, const std::string& url) {
     if (patterns.empty()) return true;
     return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::string& p) { return p == "<all_urls>" || glob_match(p, url); });
+                       [&](const std::string& p) { return p == "<all_urls>" || glob_matches(p, url); });
 }
 
 }  // namespace
