@@ -368,6 +368,18 @@ std::size_t file_name_limit(const fs::path& dir) {
     return limit > 0 ? static_cast<std::size_t>(limit) : 255;
 }
 
+namespace {
+
+// Where the extension that starts at `dot` begins once ".tar" before it
+// counts as part of it ("pkg.tar.gz"): both the length rule and the free-name
+// rule keep such a pair together.
+std::size_t compound_extension_start(std::string_view name, std::size_t dot) {
+    std::string_view before = name.substr(0, dot);
+    return before.size() > 4 && ascii_iequals(before.substr(before.size() - 4), ".tar") ? dot - 4 : dot;
+}
+
+}  // namespace
+
 std::string fit_file_name(std::string_view name, std::size_t max_bytes) {
     if (name.size() <= max_bytes) return std::string(name);
     // Longer "extensions" are more likely part of the title than a type.
@@ -378,10 +390,7 @@ std::string fit_file_name(std::string_view name, std::size_t max_bytes) {
         return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return g_ascii_isalnum(c); });
     };
     if (dot != std::string_view::npos && dot > 0 && alphanumeric(name.substr(dot + 1))) {
-        extension = name.substr(dot);
-        std::string_view before = name.substr(0, dot);
-        if (before.size() > 4 && ascii_iequals(before.substr(before.size() - 4), ".tar"))
-            extension = name.substr(dot - 4);
+        extension = name.substr(compound_extension_start(name, dot));
         if (extension.size() > kLongestExtension || extension.size() * 2 > max_bytes) extension = {};
     }
     std::string_view stem = name.substr(0, name.size() - extension.size());
@@ -399,6 +408,7 @@ std::optional<fs::path> next_candidate_name(const fs::path& path, std::size_t ma
     std::string stem = name;
     std::string extension;
     if (size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 && name != "..") {
+        dot = compound_extension_start(name, dot);
         stem = name.substr(0, dot);
         extension = name.substr(dot);
     }

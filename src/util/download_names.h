@@ -55,7 +55,7 @@ std::size_t file_name_limit(const std::filesystem::path& dir);
 std::string fit_file_name(std::string_view name, std::size_t max_bytes);
 
 // The next name to try after `path` was taken: report.pdf -> report-1.pdf,
-// report-7.pdf -> report-8.pdf; the name before the counter is cut so that
+// report-7.pdf -> report-8.pdf, pkg.tar.gz -> pkg-1.tar.gz; the name before the counter is cut so that
 // the whole stays within `max_bytes`. None when the counter is at its end.
 std::optional<std::filesystem::path> next_candidate_name(const std::filesystem::path& path,
                                                          std::size_t max_bytes = 255);

@@ -206,7 +206,10 @@ TEST(DownloadFreeName, NextCandidate) {
         {"/d/report.pdf", "/d/report-1.pdf"},
         {"/d/report-1.pdf", "/d/report-2.pdf"},
         {"/d/report-7.pdf", "/d/report-8.pdf"},
-        {"/d/archive.tar.gz", "/d/archive.tar-1.gz"},
+        {"/d/archive.tar.gz", "/d/archive-1.tar.gz"},
+        {"/d/archive-1.tar.gz", "/d/archive-2.tar.gz"},
+        {"/d/ARCHIVE.TAR.XZ", "/d/ARCHIVE-1.TAR.XZ"},
+        {"/d/.tar.gz", "/d/.tar-1.gz"},
         {"/d/README", "/d/README-1"},
         {"/d/.bashrc", "/d/.bashrc-1"},
         {"/d/a.", "/d/a-1."},
@@ -280,6 +283,7 @@ TEST(DownloadFreeName, CounterFitsTheNameLimit) {
         {"/d/" + times(255, "a"), 255, "/d/" + times(253, "a") + "-1"},
         {"/d/" + times(83, han) + ".pdf", 254, "/d/" + times(82, han) + "-1.pdf"},
         {"/d/short.txt", 255, "/d/short-1.txt"},
+        {"/d/" + times(248, "a") + ".tar.gz", 255, "/d/" + times(246, "a") + "-1.tar.gz"},
         {"/d/x." + times(20, "e"), 16, nullopt},  // no room for any name before the counter
     };
     for (const Case& c : cases) {
