@@ -1,5 +1,6 @@
 #include "lib/run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,10 @@ int fatal(const std::string& message) {
 }  // namespace
 
 int run_app() {
+    // Past a file size limit a write then fails with EFBIG, as on a full
+    // disk, and the download or state file fails alone; the signal's default
+    // would end every thread and leave the download's hidden file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto config = config::parse_vyre_config(embedded::app_config());
     if (!config) return fatal("Failed to parse vyre config: " + config.error());
     // The build, not the configuration text, chooses the folder.

@@ -33,9 +33,9 @@ Program::Program(const fs::path& binary, Options options) {
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         setpgid(0, 0);
-        // A write past a file size limit then fails with EFBIG instead of
-        // killing the program.
-        signal(SIGXFSZ, SIG_IGN);
+        // The program ignores SIGXFSZ itself: what a file size limit does to
+        // it is its own.
+        signal(SIGXFSZ, SIG_DFL);
         int err = options.stderr_through_pipe ? pipe_fds[1]
                                               : open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(err, 2);

@@ -37,7 +37,7 @@ public:
     std::string standard_error() const;
     // From now on the program's writes past `bytes` in any file fail with
     // EFBIG, as on a full disk; the helpers it has already started keep
-    // theirs. SIGXFSZ is ignored in every program started here.
+    // theirs. The program, not this helper, keeps SIGXFSZ from ending it.
     void limit_file_size(unsigned long bytes);
 
 private:
