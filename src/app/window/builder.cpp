@@ -32,8 +32,8 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-// Only an address of the site's own is one to come back to, as only such
-// are saved; anything else in the file is damage.
+// Only an address of the site's own (on its scheme and port) is one to come
+// back to, as only such are saved; anything else in the file is damage.
 std::optional<Url> read_last_url(const fs::path& data_dir, const config::WindowConfig& first) {
     auto text = shell::read_text_file(data_dir / kLastUrlFile, shell::kStateFileLimit);
     if (!text) {
@@ -42,7 +42,7 @@ std::optional<Url> read_last_url(const fs::path& data_dir, const config::WindowC
     }
     if (!*text) return std::nullopt;
     auto url = parse_last_url(**text);
-    if (!url || !is_internal_address(*url, first.url, first.internal_url_regex)) return std::nullopt;
+    if (!url || !is_own_site_address(*url, first.url, first.internal_url_regex)) return std::nullopt;
     return url;
 }
 
