@@ -2,6 +2,7 @@
 
 #include "app/extensions/extension_host.h"
 #include "app/navigation/navigation.h"
+#include "app/navigation/outside_navigation.h"
 #include "app/notification/page_signals.h"
 #include "app/passkey/passkey_handler.h"
 #include "app/passkey/passkey_store.h"
@@ -149,6 +150,9 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     settings.may_open_window = [new_window = w.new_window](shell::Window&, const std::string& url) {
         return popup_allowed(new_window, url, {});
     };
+    // A frame of another site may not send the window away from the site.
+    settings.opens_outside = [w](const shell::NavigationFacts& facts) { return navigation::opens_outside(w, facts); };
+    settings.open_outside = navigation::open_outside;
     if (request.opener) {
         settings.on_ready_to_show = [opener = *request.opener, url = request.requested_url](
                                         shell::Window& popup, const shell::PopupFeatures& features) {
