@@ -25,4 +25,8 @@ bool is_unicode_white_space(char32_t c);
 // Without Unicode white space at either end.
 std::string_view trim_unicode(std::string_view text);
 
+// Each "%" and two hex digits as the byte they name; a "%" that starts no
+// such escape stays as it is.
+std::string percent_decode(std::string_view text);
+
 }  // namespace vyre

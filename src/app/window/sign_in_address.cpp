@@ -49,29 +49,12 @@ const std::vector<std::regex>& sign_in_paths() {
     return list;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A query part as a form reads it: "+" is a space, a "%" that starts no
-// escape stays.
+// A query part as a form reads it: "+" is a space.
 std::string form_decoded(std::string_view part) {
-    std::string out;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        if (part[i] == '+') {
-            out += ' ';
-        } else if (part[i] == '%' && i + 2 < part.size() && hex_value(part[i + 1]) >= 0 &&
-                   hex_value(part[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(part[i + 1]) * 16 + hex_value(part[i + 2]));
-            i += 2;
-        } else {
-            out += part[i];
-        }
-    }
-    return out;
+    std::string spaced(part);
+    for (char& c : spaced)
+        if (c == '+') c = ' ';
+    return percent_decode(spaced);
 }
 
 // Decoded once more; a value that does not decode is read as it is.
