@@ -1,5 +1,6 @@
 // What a frame of another site may do inside the configured page: nothing
-// the user did not ask for with a click, and nothing that outlasts the visit.
+// the user did not ask for with a click, nothing that outlasts the visit, and
+// never put its own site in the window's place.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
