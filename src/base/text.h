@@ -28,4 +28,8 @@ std::string_view trim_unicode(std::string_view text);
 // Whether `text` is `pattern` with each "*" standing for any run of bytes.
 bool glob_matches(std::string_view pattern, std::string_view text);
 
+// Each "%" and two hex digits as the byte they name; a "%" that starts no
+// such escape stays as it is.
+std::string percent_decode(std::string_view text);
+
 }  // namespace vyre

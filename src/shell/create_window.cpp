@@ -7,6 +7,7 @@
 #include "shell/frame_downloads.h"
 #include "shell/ipc_bridge.h"
 #include "shell/native.h"
+#include "shell/outside_navigations.h"
 #include "shell/theme.h"
 #include "shell/title_bar.h"
 #include "shell/view_documents.h"
@@ -208,6 +209,8 @@ Result<Window*> App::create_window(WindowSettings s) {
     install_ipc_bridge(*w);
     refuse_unasked_frame_downloads(view);
     keep_committed_document(view);
+    if (s.opens_outside && s.open_outside)
+        keep_main_frame_off_outside(*w, view, std::move(s.opens_outside), std::move(s.open_outside));
 
     g_signal_connect(gwin, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
                          auto* win = static_cast<Window*>(data);

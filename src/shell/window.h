@@ -71,6 +71,25 @@ struct NavigationButtons {
     std::function<void(Window&, bool back)> on_step;
 };
 
+// What a navigation is, as the engine tells it.
+enum class NavigationKind { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+// What the engine says of a navigation that one of a window's frames is
+// asked to make; it does not say which frame. A server redirect carries the
+// facts of the navigation it continues.
+struct NavigationFacts {
+    std::string url;
+    NavigationKind kind = NavigationKind::Other;
+    bool user_gesture = false;
+    // The Referer the engine sends with it: the address, or the origin, of
+    // the document that asked; empty when it sends none (the program's own
+    // loads, a document whose referrer policy withholds it).
+    std::string referrer;
+    // The page the window's main frame shows: its last committed address,
+    // empty before the first.
+    std::string shown;
+};
+
 // A page asks for a new window (window.open, a link with a target): the
 // window to load it in, built hidden and related to the opener, or null to
 // refuse.
@@ -123,6 +142,12 @@ struct WindowSettings {
     std::function<bool(Window&, const PopupFeatures&)> on_ready_to_show;
     // The page called window.close().
     std::function<void(Window&)> on_page_close;
+    // Asked for every navigation of the window's frames: true when the main
+    // frame must not show the address, were it the frame asked. The engine
+    // names the main frame only once the response is in: then the load is
+    // dropped, the page stays, and `open_outside` gets the address.
+    std::function<bool(const NavigationFacts&)> opens_outside;
+    std::function<void(Window&, const std::string& url)> open_outside;
 };
 
 struct Geometry {

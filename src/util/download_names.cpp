@@ -86,19 +86,6 @@ std::optional<std::string_view> last_usable_part(std::string_view s, bool (*usab
     return std::nullopt;
 }
 
-std::string percent_decode(std::string_view s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && g_ascii_isxdigit(s[i + 1]) && g_ascii_isxdigit(s[i + 2])) {
-            out.push_back(static_cast<char>(g_ascii_xdigit_value(s[i + 1]) * 16 + g_ascii_xdigit_value(s[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(s[i]);
-        }
-    }
-    return out;
-}
-
 // Splits at ";" outside double quotes; inside them a backslash escapes the
 // next character.
 std::vector<std::string_view> split_parameters(std::string_view d) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "support/desktop_peers.h"
@@ -228,6 +229,32 @@ TEST_F(Certificates, WithoutTheSwitchTheCertificateIsRefused) {
     Program app(test_program("site"));
     EXPECT_EQ(report(site, "fetched", app), "failed");
     EXPECT_EQ(secure.count("/data"), 0u);
+}
+
+// The last address is the site's own only on the site's scheme and port: an
+// https site does not reopen on plain http of its host, and reopens on its own.
+TEST_F(Certificates, AnHttpsSiteReopensOnlyOnItsOwnSchemeAndPort) {
+    HttpServer secure{kTlsPort, "127.0.0.1", pem};
+    HttpServer plain{kSitePort};
+    const std::string opened = test_page("<script>report('opened', {href: location.href});</script>");
+    for (HttpServer* s : {&secure, &plain}) {
+        accept_reports(*s);
+        s->page("/", opened);
+        s->page("/kept", opened);
+    }
+    const std::filesystem::path last = session.app_data_dir() / "last-url.txt";
+    std::filesystem::create_directories(last.parent_path());
+    auto start_with = [&](const std::string& saved, size_t nth) {
+        std::ofstream(last) << saved;
+        Program app(test_program("trusted_certificate"));
+        auto r = secure.wait_for_report("opened", 30s, nth);
+        app.terminate();
+        EXPECT_EQ(app.wait_exit(10s), 0) << app.standard_error();
+        return r.value_or(json())["href"];
+    };
+    EXPECT_EQ(start_with(plain.url("/kept"), 1), "https://127.0.0.1:47803/");
+    EXPECT_EQ(plain.count("/kept"), 0u) << "the plain http address was opened";
+    EXPECT_EQ(start_with("https://127.0.0.1:47803/kept", 2), "https://127.0.0.1:47803/kept");
 }
 
 }  // namespace

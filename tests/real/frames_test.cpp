@@ -1,5 +1,6 @@
 // What a frame of another site may do inside the configured page: nothing
-// the user did not ask for with a click, and nothing that outlasts the visit.
+// the user did not ask for with a click, nothing that outlasts the visit, and
+// never put its own site in the window's place.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "support/http_server.h"
 #include "support/page.h"
 #include "support/program.h"
+#include "support/raw_http_server.h"
 #include "support/session.h"
 #include "support/url_handler.h"
 #include "support/x11.h"
@@ -151,24 +153,94 @@ TEST_F(Frames, DownloadsNeedAClick) {
         << foreign.count("/attachment") << " " << app.standard_error();
 }
 
-TEST_F(Frames, SendingTheWindowElsewhereIsNotRemembered) {
+// The configured page at `path`, with the frame of another site at the top
+// left; it reports its own address when the frame asks.
+std::string framing(const std::string& path, const std::string& frame_query = "") {
+    return test_page(R"(<iframe src="http://127.0.0.2:47802/frame)" + frame_query +
+                         R"(" style="position:absolute;left:0;top:0;width:400px;height:300px;border:0"></iframe>
+      <script>
+        report('site', {path: ')" + path + R"('});
+        addEventListener('message', (e) => { if (e.data === 'where') report('where', {href: location.href}); });
+      </script>)",
+                     "Site", "<style>body{margin:0}</style>");
+}
+
+// A frame of another site may not send the window off the site: the address
+// goes to the browser, as a click on a link to it would, and the window
+// keeps its page, also when that address does not answer.
+TEST_F(Frames, SendingTheWindowOffTheSiteOpensTheBrowserInstead) {
+    RawHttpServer silent{"127.0.0.2"};  // closes every connection unanswered
+    silent.on("/down", [](const RawRequest&) { return RawReply{}; });
+    site.page("/", framing("/"));
     foreign.page("/frame", frame(R"(
-      addEventListener('click', () => { top.location = 'http://127.0.0.2:47802/away'; });
+      const sent = ['http://127.0.0.2:47802/away?from=frame', ')" + silent.url("/down") + R"('];
+      let clicks = 0;
+      addEventListener('load', () => report('ready'));
+      // Nothing reports after a navigation: a navigation that is let through
+      // stops what the page is still fetching, also when it is dropped later.
+      addEventListener('click', () => {
+        const to = sent[clicks++];
+        if (to) top.location = to;
+        else top.postMessage('where', '*');
+      });
     )"));
     foreign.page("/away", frame("report('away');"));
     const fs::path last = session.app_data_dir() / "last-url.txt";
-    fs::create_directories(last.parent_path());
-    std::ofstream(last) << site.url("/");
     {
         Program app(test_program("site"));
-        ASSERT_TRUE(site.wait_for("/", 20s));
+        wait_report("ready", app);
         click_in_frame(app);
-        wait_report("away", app);
+        ASSERT_TRUE(wait_until([&] { return handler.got().size() == 1; }, 20s)) << app.standard_error();
+        EXPECT_EQ(handler.got(), std::vector<std::string>{"http://127.0.0.2:47802/away?from=frame"});
+
+        // An address whose server does not answer: the browser's to tell.
+        unsigned long window = x.wait_for_shown_app_window(app.pid(), 10s);
+        x.click(window, 100, 100);
+        ASSERT_TRUE(wait_until([&] { return handler.got().size() == 2; }, 20s)) << app.standard_error();
+        EXPECT_EQ(handler.got().back(), silent.url("/down"));
+
+        // The page the window showed is still there, with its frame.
+        x.click(window, 100, 100);
+        auto where = site.wait_for_report("where", 20s);
+        ASSERT_TRUE(where) << "the site's page is gone\n" << app.standard_error();
+        EXPECT_EQ((*where)["href"], site.url("/"));
+        EXPECT_FALSE(foreign.wait_for_report("away", 0ms)) << "the foreign page showed";
+        EXPECT_EQ(site.count("/"), 1u);
         app.terminate();
         ASSERT_EQ(app.wait_exit(10s), 0) << app.standard_error();
     }
     std::ifstream in(last);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), site.url("/")) << "the foreign page was saved";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), site.url("/"));
+}
+
+// What stays in the window: the site itself, and a sign-in page, wherever
+// the frame sends the window to them.
+TEST_F(Frames, AFrameStillSendsTheWindowToTheSiteOrASignInPage) {
+    site.page("/", framing("/", "?to=site"));
+    site.page("/next", framing("/next", "?to=sign-in"));
+    foreign.page("/frame", frame(R"(
+      addEventListener('load', () => report('ready'));
+      addEventListener('click', () => {
+        top.location = location.search === '?to=site' ? 'http://127.0.0.1:47801/next'
+                                                      : 'http://127.0.0.2:47802/login?client_id=vyre';
+      });
+    )"));
+    foreign.page("/login", frame("report('sign-in', {href: location.href, top: window === top});"));
+    Program app(test_program("site"));
+    wait_report("ready", app);
+    click_in_frame(app);
+    auto next = site.wait_for_report("site", 20s, 2);
+    ASSERT_TRUE(next) << "the site's page did not load\n" << app.standard_error();
+    EXPECT_EQ((*next)["path"], "/next");
+
+    wait_report("ready", app, 2);
+    unsigned long window = x.wait_for_shown_app_window(app.pid(), 10s);
+    x.click(window, 100, 100);
+    auto signed_in = foreign.wait_for_report("sign-in", 20s);
+    ASSERT_TRUE(signed_in) << "the sign-in page did not load\n" << app.standard_error();
+    EXPECT_EQ((*signed_in)["href"], "http://127.0.0.2:47802/login?client_id=vyre");
+    EXPECT_EQ((*signed_in)["top"], true);
+    EXPECT_TRUE(handler.got().empty()) << handler.got().front();
 }
 
 // A frame opens a blank window of its own, keeps what the program gave that

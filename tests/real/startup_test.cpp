@@ -181,6 +181,29 @@ TEST_F(Startup, SizePositionAndLastAddressComeBack) {
     EXPECT_EQ(std::tie(w->x, w->y, w->width, w->height), std::make_tuple(210, 160, 700, 500));
 }
 
+// The same host on another port is another site for the last address:
+// neither reopened nor saved.
+TEST_F(Startup, TheSameHostOnAnotherPortIsNoLastAddress) {
+    HttpServer other;  // 127.0.0.1 on a port of its own
+    other.page("/kept", "<p>kept</p>");
+    accept_reports(other);
+    other.page("/shown", test_page("<script>report('shown');</script>"));
+    site.page("/", "<html><body><script>location.replace('" + other.url("/shown") + "')</script></body></html>");
+    const fs::path last = session.app_data_dir() / "last-url.txt";
+    fs::create_directories(last.parent_path());
+    std::ofstream(last) << other.url("/kept");
+    {
+        Program app(test_program("site"));
+        ASSERT_TRUE(other.wait_for_report("shown", 20s)) << app.standard_error();
+        EXPECT_EQ(site.count("/"), 1u);
+        EXPECT_EQ(other.count("/kept"), 0u) << "the other port's address was reopened";
+        app.terminate();
+        ASSERT_EQ(app.wait_exit(10s), 0) << app.standard_error();
+    }
+    std::ifstream in(last);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), other.url("/kept")) << "the other port was saved";
+}
+
 TEST_F(Startup, CorruptStateFilesAreIgnored) {
     fs::create_directories(session.app_data_dir());
     std::ofstream(session.app_data_dir() / "window-state.json") << "{\"vyre\": {\"x\": 9000, \"y\": 9000, "

@@ -37,5 +37,36 @@ TEST(InternalAddress, FollowsTheLinkPolicy) {
     EXPECT_EQ(root_domain("..."), "");
 }
 
+// The last address: the site's own, on its own scheme and port.
+TEST(InternalAddress, OwnSiteAddressesKeepTheSchemeAndPort) {
+    struct Case {
+        const char* address;
+        const char* configured;
+        const char* pattern;
+        bool own;
+    } cases[] = {
+        {"https://127.0.0.1:48732/inbox", "https://127.0.0.1:48732/", "", true},
+        {"http://127.0.0.1:48731/", "https://127.0.0.1:48732/", "", false},  // plain http on another port
+        {"http://127.0.0.1:48732/", "https://127.0.0.1:48732/", "", false},
+        {"https://127.0.0.1:48731/", "https://127.0.0.1:48732/", "", false},
+        {"http://127.0.0.1:47802/", "http://127.0.0.1:47801/", "", false},
+        {"https://www.example.com/a", "https://example.com/", "", true},    // the "www." twin
+        {"https://mail.example.com/a", "https://example.com/", "", true},   // one root domain, as links go
+        {"http://www.example.com/a", "https://example.com/", "", false},
+        {"https://www.example.com:8443/", "https://example.com/", "", false},
+        {"https://example.com:443/a", "https://example.com/", "", true},     // the scheme's own port
+        {"https://example.com/a", "https://example.com:443/", "", true},
+        {"https://example.org/", "https://example.com/", "", false},
+        {"https://other.net/app/", "https://example.com/", "^https://other\\.net/app/", true},
+        {"http://other.net/app/", "https://example.com/", "^https?://other\\.net/app/", false},
+        {"https://example.com/", "not an address", "", false},
+    };
+    for (const auto& c : cases) {
+        auto address = Url::parse(c.address);
+        ASSERT_TRUE(address) << c.address;
+        EXPECT_EQ(is_own_site_address(*address, c.configured, c.pattern), c.own) << c.address << " " << c.configured;
+    }
+}
+
 }  // namespace
 }  // namespace vyre::window

@@ -1,4 +1,4 @@
-// The shared text rules: trimming, ASCII case, reading UTF-8.
+// The shared text rules: trimming, ASCII case, reading UTF-8, percent escapes.
 #include <gtest/gtest.h>
 
 #include "base/text.h"
@@ -29,6 +29,15 @@ TEST(Text, AsciiCase) {
     EXPECT_TRUE(ascii_iequals("Location", "lOCATION"));
     EXPECT_FALSE(ascii_iequals("Location", "Locations"));
     EXPECT_FALSE(ascii_iequals("\xC3\x89", "\xC3\xA9"));
+}
+
+TEST(Text, PercentEscapes) {
+    EXPECT_EQ(percent_decode("a%20b%2Fc%e9"), "a b/c\xE9");
+    EXPECT_EQ(percent_decode("100%"), "100%");  // no escape, left as it is
+    EXPECT_EQ(percent_decode("%4"), "%4");
+    EXPECT_EQ(percent_decode("%zz%41"), "%zzA");
+    EXPECT_EQ(percent_decode("%2541"), "%41");  // one pass
+    EXPECT_EQ(percent_decode("a+b"), "a+b");
 }
 
 TEST(Text, Utf8CodePoints) {

@@ -2,6 +2,7 @@
 
 #include "app/extensions/extension_host.h"
 #include "app/navigation/navigation.h"
+#include "app/navigation/outside_navigation.h"
 #include "app/notification/page_signals.h"
 #include "app/passkey/passkey_handler.h"
 #include "app/passkey/passkey_store.h"
@@ -41,8 +42,8 @@ std::string replace_all(std::string text, std::string_view from, std::string_vie
     return text;
 }
 
-// Only an address of the site's own is one to come back to, as only such
-// are saved; anything else in the file is damage.
+// Only an address of the site's own (on its scheme and port) is one to come
+// back to, as only such are saved; anything else in the file is damage.
 std::optional<Url> read_last_url(const fs::path& data_dir, const config::WindowConfig& first) {
     auto text = shell::read_text_file(data_dir / kLastUrlFile, shell::kStateFileLimit);
     if (!text) {
@@ -51,7 +52,7 @@ std::optional<Url> read_last_url(const fs::path& data_dir, const config::WindowC
     }
     if (!*text) return std::nullopt;
     auto url = parse_last_url(**text);
-    if (!url || !is_internal_address(*url, first.url, first.internal_url_regex)) return std::nullopt;
+    if (!url || !is_own_site_address(*url, first.url, first.internal_url_regex)) return std::nullopt;
     return url;
 }
 
@@ -158,6 +159,9 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     settings.may_open_window = [new_window = w.new_window](shell::Window&, const std::string& url) {
         return popup_allowed(new_window, url, {});
     };
+    // A frame of another site may not send the window away from the site.
+    settings.opens_outside = [w](const shell::NavigationFacts& facts) { return navigation::opens_outside(w, facts); };
+    settings.open_outside = navigation::open_outside;
     if (request.opener) {
         settings.on_ready_to_show = [opener = *request.opener, url = request.requested_url](
                                         shell::Window& popup, const shell::PopupFeatures& features) {

@@ -56,4 +56,12 @@ bool is_internal_address(const Url& address, std::string_view configured_url, st
     return !root.empty() && root == root_domain(base->host());
 }
 
+bool is_own_site_address(const Url& address, std::string_view configured_url, std::string_view pattern) {
+    auto site = Url::parse(configured_url);
+    // A scheme's own port is no port of the parsed address, so equal ports
+    // here are equal ports on the wire.
+    return site && address.scheme() == site->scheme() && address.port() == site->port() &&
+           is_internal_address(address, configured_url, pattern);
+}
+
 }  // namespace vyre::window

@@ -17,4 +17,9 @@ std::string root_domain(std::string_view host);
 // both have one root domain. Addresses without a host belong to no site.
 bool is_internal_address(const Url& address, std::string_view configured_url, std::string_view pattern);
 
+// An address worth reopening the window on: internal as above, and on the
+// configured address's own scheme and port (so its "www." twin counts, the
+// same host over plain http or on another port does not).
+bool is_own_site_address(const Url& address, std::string_view configured_url, std::string_view pattern);
+
 }  // namespace vyre::window

@@ -32,10 +32,11 @@ void save_last_url(shell::App& app) {
     if (!main) return;
     auto url = page_url(*main);
     if (!url || !url->is_http()) return;
-    // A frame may send the window elsewhere; only the site's own pages are
-    // worth coming back to at the next start.
+    // The window may show pages of other sites (sign-in pages, an address
+    // the user opened); only the site's own, on its own scheme and port,
+    // are worth coming back to at the next start.
     const config::WindowConfig* first = first_window_config(app);
-    if (!first || !is_internal_address(*url, first->url, first->internal_url_regex)) return;
+    if (!first || !is_own_site_address(*url, first->url, first->internal_url_regex)) return;
     auto dir = app.data_dir();
     Result<void> saved = shell::ensure_private_dir(dir);
     if (saved) saved = shell::write_file_atomic(dir / kLastUrlFile, url->text());

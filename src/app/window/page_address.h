@@ -17,7 +17,7 @@ std::optional<Url> page_url(shell::Window& window);
 std::optional<Url> page_url(shell::App& app, const std::string& label);
 
 // Writes the main window's http(s) address to "last-url.txt" when it is one
-// of the site's own; failures are logged.
+// of the site's own, on the site's scheme and port; failures are logged.
 void save_last_url(shell::App& app);
 
 }  // namespace vyre::window
