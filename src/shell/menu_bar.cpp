@@ -86,11 +86,11 @@ const char* standard_label(MenuStandardItem::Kind kind) {
 }
 
 // The editing keys the engine acts on itself, in every frame; bound here as
-// well, an undone undo or a refused paste would run a second time.
+// well, a refused paste would run a second time. It leaves Undo and Redo to
+// the program: their keys come back from the page unhandled.
 bool engine_key(MenuStandardItem::Kind kind) {
     using K = MenuStandardItem::Kind;
-    return kind == K::Undo || kind == K::Redo || kind == K::Cut || kind == K::Copy || kind == K::Paste ||
-           kind == K::SelectAll;
+    return kind == K::Cut || kind == K::Copy || kind == K::Paste || kind == K::SelectAll;
 }
 
 // Shows the key beside the label; binds it too unless `shown_only`.
