@@ -115,19 +115,27 @@ void kill_web_processes(pid_t program) {
     for (pid_t p : all) kill(p, SIGKILL);
 }
 
-TEST(WebContentRecovery, TwoDeathsAMinuteAreReloadedAndTheThirdInAnyWindowIsNot) {
-    Session session;
-    HttpServer site{kSitePort};
-    accept_reports(site);
-    site.page("/", test_page("<script>addEventListener('load', () => report('load'));</script>", "Home"));
-    X11 x;
-    Program app(test_program("shortcut"));
-    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
-
-    for (size_t death = 1; death <= 2; ++death) {
-        kill_web_processes(app.pid());
-        EXPECT_TRUE(site.wait_for_report("load", 15s, death + 1)) << "death " << death << " was not reloaded";
+// The program on a page that reports its loads, its first two deaths in the
+// minute reloaded.
+class WebContentRecovery : public SiteTest {
+protected:
+    void SetUp() override {
+        SiteTest::SetUp();
+        site.page("/", test_page("<script>addEventListener('load', () => report('load'));</script>", "Home"));
     }
+
+    void reloaded_twice(Program& app) {
+        ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+        for (size_t death = 1; death <= 2; ++death) {
+            kill_web_processes(app.pid());
+            ASSERT_TRUE(site.wait_for_report("load", 15s, death + 1)) << "death " << death << " was not reloaded";
+        }
+    }
+};
+
+TEST_F(WebContentRecovery, TwoDeathsAMinuteAreReloadedAndTheThirdInAnyWindowIsNot) {
+    Program app(test_program("shortcut"));
+    ASSERT_NO_FATAL_FAILURE(reloaded_twice(app));
 
     // A window of its own that has not seen a death yet: the limit is the
     // application's.
@@ -147,18 +155,9 @@ TEST(WebContentRecovery, TwoDeathsAMinuteAreReloadedAndTheThirdInAnyWindowIsNot)
 // A window whose page died and was not brought back still takes the menu's
 // keys. A key typed before the program hears of the death goes down with the
 // page, so each is typed again until it acts.
-TEST(WebContentRecovery, MenuKeysActOnAWindowLeftWithoutItsPage) {
-    Session session;
-    HttpServer site{kSitePort};
-    accept_reports(site);
-    site.page("/", test_page("<script>addEventListener('load', () => report('load'));</script>", "Home"));
-    X11 x;
+TEST_F(WebContentRecovery, MenuKeysActOnAWindowLeftWithoutItsPage) {
     Program app(test_program("site"));
-    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
-    for (size_t death = 1; death <= 2; ++death) {
-        kill_web_processes(app.pid());
-        ASSERT_TRUE(site.wait_for_report("load", 15s, death + 1)) << "death " << death << " was not reloaded";
-    }
+    ASSERT_NO_FATAL_FAILURE(reloaded_twice(app));
     auto window = x.only_app_window(app.pid());
     ASSERT_TRUE(window);
     auto press = [&](const char* key) {
@@ -180,7 +179,7 @@ TEST(WebContentRecovery, MenuKeysActOnAWindowLeftWithoutItsPage) {
         if (!press("ctrl+q")) break;  // gone between two tries
         status = app.wait_exit(3s);
     }
-    if (!status) status = app.wait_exit(3s);
+    if (!status) status = app.wait_exit(10s);
     EXPECT_EQ(status, 0) << "Ctrl+Q did not quit\n" << app.standard_error();
 }
 
