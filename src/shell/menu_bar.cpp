@@ -170,11 +170,10 @@ GtkWidget* App::build_menu_bar(Window& window) {
     g_signal_connect(native_window(window), "key-press-event", G_CALLBACK(page_first), pending);
     WebKitWebView* view = native_view(window);
     g_signal_connect(view, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer data) {
+                     G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) {
                          g_object_set_data(G_OBJECT(v), kPageGone, GINT_TO_POINTER(1));
-                         static_cast<PendingKeys*>(data)->keys.clear();  // gone with the process
                      }),
-                     pending);
+                     nullptr);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
                          if (e == WEBKIT_LOAD_STARTED) g_object_set_data(G_OBJECT(v), kPageGone, nullptr);
                      }),
