@@ -86,11 +86,11 @@ const char* standard_label(MenuStandardItem::Kind kind) {
 }
 
 // The editing keys the engine acts on itself, in every frame; bound here as
-// well, an undone undo or a refused paste would run a second time.
+// well, a refused paste would run a second time. It leaves Undo and Redo to
+// the program: their keys come back from the page unhandled.
 bool engine_key(MenuStandardItem::Kind kind) {
     using K = MenuStandardItem::Kind;
-    return kind == K::Undo || kind == K::Redo || kind == K::Cut || kind == K::Copy || kind == K::Paste ||
-           kind == K::SelectAll;
+    return kind == K::Cut || kind == K::Copy || kind == K::Paste || kind == K::SelectAll;
 }
 
 // Shows the key beside the label; binds it too unless `shown_only`.
@@ -109,6 +109,9 @@ void add_key(GtkWidget* item, GtkAccelGroup* group, const std::optional<std::str
     }
     gtk_widget_add_accelerator(item, "activate", group, key, mods, GTK_ACCEL_VISIBLE);
 }
+
+// Set on a web view from the death of its web process until it loads again.
+constexpr const char* kPageGone = "vyre-page-gone";
 
 // Key presses the web view has and has not answered yet, as GDK gives them.
 struct PendingKeys {
@@ -130,6 +133,8 @@ gboolean page_first(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     GtkWindow* window = GTK_WINDOW(widget);
     GtkWidget* focus = gtk_window_get_focus(window);
     if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return FALSE;
+    // A view whose web process died claims every key and answers none.
+    if (g_object_get_data(G_OBJECT(focus), kPageGone)) return FALSE;
     PendingKeys::Key key{event->time, event->hardware_keycode, event->state};
     if (auto it = std::find(pending->keys.begin(), pending->keys.end(), key); it != pending->keys.end()) {
         pending->keys.erase(it);
@@ -163,6 +168,16 @@ GtkWidget* App::build_menu_bar(Window& window) {
     g_object_set_data_full(G_OBJECT(native_window(window)), "vyre-pending-keys", pending,
                            [](gpointer p) { delete static_cast<PendingKeys*>(p); });
     g_signal_connect(native_window(window), "key-press-event", G_CALLBACK(page_first), pending);
+    WebKitWebView* view = native_view(window);
+    g_signal_connect(view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer) {
+                         g_object_set_data(G_OBJECT(v), kPageGone, GINT_TO_POINTER(1));
+                     }),
+                     nullptr);
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
+                         if (e == WEBKIT_LOAD_STARTED) g_object_set_data(G_OBJECT(v), kPageGone, nullptr);
+                     }),
+                     nullptr);
 
     GtkWidget* bar = gtk_menu_bar_new();
     for (const Submenu& sub : spec.model.submenus) {

@@ -299,6 +299,24 @@ describe('keys', () => {
     assert.equal(page.panel().hasAttribute('data-visible'), false);
   });
 
+  it('Escape closes the panel wherever the focus is in the page, unless the page takes it', () => {
+    const page = findPage();
+    page.element('p').textContent = 'k k';
+    const button = () => page.panel().querySelector('button[title="Find Next"]');
+    const places = [['a button of the panel', button], ['the page', () => page.document.body]];
+    for (const [where, target] of places) {
+      page.find.open();
+      page.find.search('k');
+      assert.equal(page.key('keydown', { key: 'Escape' }, target()).defaultPrevented, true, where);
+      assert.equal(page.find.getState().isOpen, false, where);
+      assert.equal(page.marks().length, 0, where);
+    }
+    page.find.open();
+    page.document.body.addEventListener('keydown', (e) => { if (e.key === 'Escape') e.preventDefault(); });
+    page.key('keydown', { key: 'Escape' }, page.document.body);
+    assert.equal(page.find.getState().isOpen, true);
+  });
+
   it('a page that takes Ctrl+F itself keeps it', () => {
     const page = findPage();
     page.document.body.addEventListener('keydown', (e) => e.preventDefault());
@@ -346,6 +364,40 @@ describe('searching as the user types and as the page changes', () => {
     page.clock.advance(500);
     assert.equal(page.find.getState().matchCount, 0);
     assert.equal(page.marks().length, 0);
+  });
+
+  it('a change of the page while the user types searches for what was typed', () => {
+    const page = findPage();
+    const p = page.element('p');
+    p.textContent = 'wor word';
+    page.find.open();
+    page.find.search('wor');
+    page.field().value = 'word';
+    page.dispatch(page.field(), page.event('input'));
+    page.clock.advance(60);
+    page.notify(p);
+    page.clock.advance(120);
+    assert.deepEqual([page.find.getState().query, page.counter()], ['word', '1/1']);
+  });
+
+  // Without the engine's ranges the place of a match is its position.
+  it('the page searched again stays on the match stepped to, or the one nearest', () => {
+    const page = findPage();
+    const p = page.element('p');
+    p.textContent = 'x1 x2 x3';
+    page.find.open();
+    page.find.search('x');
+    page.find.next();
+    const changes = [['x1 x2 x3 x4', '2/4'], ['x1', '1/1'], ['none', '0/0'], ['x1 x2', '1/2']];
+    for (const [text, counter] of changes) {
+      p.textContent = text;
+      page.notify(p);
+      page.clock.advance(120);
+      assert.equal(page.counter(), counter, text);
+      assert.equal(page.active(), page.marks()[page.find.getState().activeIndex] ?? null, text);
+    }
+    page.find.search('x2');
+    assert.equal(page.counter(), '1/1', 'another search starts at its first match');
   });
 
   it('opening again searches for the text the field kept', () => {

@@ -115,19 +115,27 @@ void kill_web_processes(pid_t program) {
     for (pid_t p : all) kill(p, SIGKILL);
 }
 
-TEST(WebContentRecovery, TwoDeathsAMinuteAreReloadedAndTheThirdInAnyWindowIsNot) {
-    Session session;
-    HttpServer site{kSitePort};
-    accept_reports(site);
-    site.page("/", test_page("<script>addEventListener('load', () => report('load'));</script>", "Home"));
-    X11 x;
-    Program app(test_program("shortcut"));
-    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
-
-    for (size_t death = 1; death <= 2; ++death) {
-        kill_web_processes(app.pid());
-        EXPECT_TRUE(site.wait_for_report("load", 15s, death + 1)) << "death " << death << " was not reloaded";
+// The program on a page that reports its loads, its first two deaths in the
+// minute reloaded.
+class WebContentRecovery : public SiteTest {
+protected:
+    void SetUp() override {
+        SiteTest::SetUp();
+        site.page("/", test_page("<script>addEventListener('load', () => report('load'));</script>", "Home"));
     }
+
+    void reloaded_twice(Program& app) {
+        ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+        for (size_t death = 1; death <= 2; ++death) {
+            kill_web_processes(app.pid());
+            ASSERT_TRUE(site.wait_for_report("load", 15s, death + 1)) << "death " << death << " was not reloaded";
+        }
+    }
+};
+
+TEST_F(WebContentRecovery, TwoDeathsAMinuteAreReloadedAndTheThirdInAnyWindowIsNot) {
+    Program app(test_program("shortcut"));
+    ASSERT_NO_FATAL_FAILURE(reloaded_twice(app));
 
     // A window of its own that has not seen a death yet: the limit is the
     // application's.
@@ -142,6 +150,37 @@ TEST(WebContentRecovery, TwoDeathsAMinuteAreReloadedAndTheThirdInAnyWindowIsNot)
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(site.count("/"), loads) << "a third death within the minute was reloaded";
     EXPECT_TRUE(app.running());
+}
+
+// A window whose page died and was not brought back still takes the menu's
+// keys. A key typed before the program hears of the death goes down with the
+// page, so each is typed again until it acts.
+TEST_F(WebContentRecovery, MenuKeysActOnAWindowLeftWithoutItsPage) {
+    Program app(test_program("site"));
+    ASSERT_NO_FATAL_FAILURE(reloaded_twice(app));
+    auto window = x.only_app_window(app.pid());
+    ASSERT_TRUE(window);
+    auto press = [&](const char* key) {
+        std::string command = "xdotool windowfocus --sync " + std::to_string(window->id) + " key " + key;
+        return std::system(command.c_str()) == 0;
+    };
+
+    kill_web_processes(app.pid());  // the third in the minute: left without a page
+    bool reloaded = false;
+    for (int tries = 0; tries < 5 && !reloaded; ++tries) {
+        ASSERT_TRUE(press("ctrl+r"));
+        reloaded = site.wait_for_report("load", 3s, 4).has_value();
+    }
+    ASSERT_TRUE(reloaded) << "Ctrl+R did not load the page again\n" << app.standard_error();
+
+    kill_web_processes(app.pid());  // the fourth: not reloaded either
+    std::optional<int> status;
+    for (int tries = 0; tries < 5 && !status; ++tries) {
+        if (!press("ctrl+q")) break;  // gone between two tries
+        status = app.wait_exit(3s);
+    }
+    if (!status) status = app.wait_exit(10s);
+    EXPECT_EQ(status, 0) << "Ctrl+Q did not quit\n" << app.standard_error();
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ constexpr const char* kReporter = R"js(
       while (all.nextNode()) count++;
       return count === texts.length && texts.every(([node, data]) => node.isConnected && node.data === data);
     };
+    // Each search makes new highlights, or new marks from the first match on.
+    let runs = 0, seen = null;
+    const searches = () => {
+      const made = window.CSS?.highlights?.get('vyre-find-match') ?? document.querySelector('mark[data-vyre-find]');
+      if (made && made !== seen) runs++;
+      seen = made;
+      return runs;
+    };
+    const middle = (element) => {
+      const r = element?.getBoundingClientRect();
+      return r ? [r.x + r.width / 2, r.y + r.height / 2] : null;
+    };
     let seq = 0, last = '';
     const look = () => {
       const p = panel();
@@ -75,6 +87,8 @@ constexpr const char* kReporter = R"js(
         active: activeText(),
         body: body(),
         kept: kept(),
+        searches: searches(),
+        next: middle(p?.querySelector('button[title="Find Next"]')),
       };
       const text = JSON.stringify(state);
       if (text !== last) report('find', {seq: ++seq, ...state});
@@ -205,6 +219,75 @@ TEST_P(Find, KeysAndMenuFindHighlightStepWrapAndLeaveThePageAsItWas) {
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(latest()["body"], before);
     EXPECT_EQ(latest()["kept"], true);
+}
+
+// A clock rewrites one of four matches every 300 ms, and every change
+// searches the page again: the match the user stepped to stays the active one.
+constexpr const char* kChangingBody = R"html(<main style="min-height: 95vh">
+  <p>Apple first, never changed.</p>
+  <p id="clock">apple at 0</p>
+  <p>apple two</p>
+  <p>apple three</p>
+</main>
+<script>
+  let tick = 0;
+  setInterval(() => { document.getElementById('clock').textContent = 'apple at ' + ++tick; }, 300);
+  addEventListener('click', (e) => report('click', {x: e.clientX, y: e.clientY}));
+</script>)html";
+
+TEST_P(Find, StepsStayOnAPageThatKeepsChangingAndEscapeClosesFromAnywhereInIt) {
+    site.page("/", test_page(std::string(kChangingBody) + "<script>" + kReporter + "</script>", "Find",
+                             GetParam() ? "" : "<script>window.Highlight = undefined;</script>"));
+    WindowManager window_manager(session);
+    Program app(test_program("find"));
+    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+    unsigned long window = window_of(app);
+    std::this_thread::sleep_for(300ms);  // the page's listeners are in place
+
+    // Shown, then still shown after the changed page was searched twice more.
+    auto stays = [&](const std::string& counter, const char* after) {
+        ASSERT_TRUE(wait_until([&] { return latest()["counter"] == counter; }, 10s)) << after << ": " << brief();
+        int searched = latest()["searches"];
+        ASSERT_TRUE(wait_until([&] { return latest()["searches"].get<int>() >= searched + 2; }, 10s))
+            << after << ": the changing page was not searched again: " << brief();
+        ASSERT_EQ(latest()["counter"], counter) << after << ", once the page changed";
+    };
+
+    type(window, "ctrl+f");
+    ASSERT_TRUE(wait_until([&] { return latest()["typing"] == true; }, 10s)) << brief();
+    ASSERT_EQ(std::system("xdotool type --delay 60 apple"), 0);
+    ASSERT_NO_FATAL_FAILURE(stays("1/4", "typing"));
+    type(window, "Return");
+    ASSERT_NO_FATAL_FAILURE(stays("2/4", "Return"));  // the clock's own match
+    type(window, "ctrl+g");
+    ASSERT_NO_FATAL_FAILURE(stays("3/4", "Ctrl+G"));
+    type(window, "ctrl+shift+g");
+    ASSERT_NO_FATAL_FAILURE(stays("2/4", "Ctrl+Shift+G"));
+
+    // A click in the page tells where the page lies in the window, and takes
+    // the focus out of the field.
+    x.click(window, 30, 400);
+    auto click = site.wait_for_report("click", 10s);
+    ASSERT_TRUE(click);
+    ASSERT_TRUE(wait_until([&] { return latest()["typing"] == false; }, 10s)) << brief();
+    int left = 30 - (*click)["x"].get<int>(), top = 400 - (*click)["y"].get<int>();
+    json next = latest()["next"];
+    ASSERT_TRUE(next.is_array()) << brief();
+    x.click(window, left + next[0].get<int>(), top + next[1].get<int>());
+    ASSERT_NO_FATAL_FAILURE(stays("3/4", "the > button"));
+
+    // Escape with the focus on the button, then in the page's body.
+    type(window, "Escape");
+    ASSERT_TRUE(wait_until([&] { return latest()["open"] == false; }, 10s)) << "Escape on the button: " << brief();
+    type(window, "ctrl+f");
+    ASSERT_TRUE(wait_until([&] { return latest()["open"] == true && latest()["counter"] == "1/4"; }, 10s))
+        << brief();
+    x.click(window, 30, 400);
+    ASSERT_TRUE(wait_until([&] { return latest()["typing"] == false; }, 10s)) << brief();
+    type(window, "Escape");
+    ASSERT_TRUE(wait_until([&] { return latest()["open"] == false; }, 10s)) << "Escape in the page: " << brief();
+    EXPECT_EQ(latest()["marks"], 0);
+    EXPECT_EQ(latest()["highlights"], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Highlights, Find, ::testing::Values(true, false),

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -288,6 +289,60 @@ TEST_F(MenuKeys, ClearCacheAndRestartForgetsThePagesData) {
     EXPECT_EQ((*fresh)["stored"], nullptr);
     // The new program is no child of ours: it ends with the session's X server.
     std::system(("pkill -f '" + test_program("site").string() + "'").c_str());
+}
+
+// Undo and Redo from their keys, once each, in a field the page leaves them
+// to; a field whose page takes Ctrl+Z itself keeps it.
+TEST_F(MenuKeys, UndoAndRedoKeysActOnceInAFieldUnlessThePageTakesThem) {
+    site.page("/", test_page(R"html(<input id="plain"><input id="own">
+      <script>
+        let seq = 0;
+        const own = document.getElementById('own');
+        own.addEventListener('keydown', (e) => {
+          if (!e.ctrlKey || e.key.toLowerCase() !== 'z') return;
+          e.preventDefault();
+          report('edit', {seq: ++seq, id: 'own', type: 'own ' + e.key});
+        });
+        for (const field of document.querySelectorAll('input'))
+          field.addEventListener('input', (e) =>
+              report('edit', {seq: ++seq, id: field.id, type: e.inputType, value: field.value}));
+        addEventListener('load', () => { document.getElementById('plain').focus(); report('load'); });
+      </script>)html"));
+    Program app(test_program("site"));
+    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+    unsigned long window = window_of(app);
+
+    // In order, and without the typing, as "type value" lines.
+    auto edits = [&](const std::string& id) {
+        auto all = reports("edit");
+        std::sort(all.begin(), all.end(), [](const json& a, const json& b) { return a["seq"] < b["seq"]; });
+        std::string out;
+        for (const auto& e : all)
+            if (e["id"] == id && e["type"] != "insertText")
+                out += e["type"].get<std::string>() + " " + e.value("value", "") + "\n";
+        return out;
+    };
+    auto shows = [&](const std::string& id, const std::string& value) {
+        return wait_until(
+            [&] {
+                for (const auto& e : reports("edit"))
+                    if (e["id"] == id && e.value("value", "") == value) return true;
+                return false;
+            },
+            10s);
+    };
+
+    // Two typings, the caret moved in between: two steps to undo.
+    type(window, "o n e Home End t w o");
+    ASSERT_TRUE(shows("plain", "onetwo")) << edits("plain");
+    // The last key shows what an undo or redo done twice would have done.
+    type(window, "ctrl+z ctrl+z ctrl+shift+z x");
+    ASSERT_TRUE(shows("plain", "onex")) << "Undo, Undo, Redo, then x gave:\n" << edits("plain");
+    EXPECT_EQ(edits("plain"), "historyUndo one\nhistoryUndo \nhistoryRedo one\n");
+
+    type(window, "Tab a b ctrl+z ctrl+shift+z c");
+    ASSERT_TRUE(shows("own", "abc")) << edits("own");
+    EXPECT_EQ(edits("own"), "own z \nown Z \n");
 }
 
 // Where the keyboard focus is when a menu key is typed.

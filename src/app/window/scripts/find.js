@@ -64,6 +64,8 @@ mark[${MARK_ATTR}][${ACTIVE_ATTR}] { background-color: rgba(255, 149, 0, 0.9); }
     wrapped: [],
     observer: null,
     timer: null,
+    // The text the pending search is for.
+    scheduled: '',
     open: false,
   };
 
@@ -279,6 +281,7 @@ mark[${MARK_ATTR}][${ACTIVE_ATTR}] { background-color: rgba(255, 149, 0, 0.9); }
 
   const schedule = (query) => {
     cancelPending();
+    state.scheduled = query;
     state.timer = setTimeout(() => {
       state.timer = null;
       runSearch(query);
@@ -288,7 +291,8 @@ mark[${MARK_ATTR}][${ACTIVE_ATTR}] { background-color: rgba(255, 149, 0, 0.9); }
   const onPageChanged = (records) => {
     if (!state.open || state.query === '') return;
     if (state.panel && records.every((record) => state.panel.contains(record.target))) return;
-    schedule(state.query);
+    // A search still waiting (the user's typing) keeps its text.
+    schedule(state.timer !== null ? state.scheduled : state.query);
   };
 
   const startWatching = () => {
@@ -303,15 +307,53 @@ mark[${MARK_ATTR}][${ACTIVE_ATTR}] { background-color: rgba(255, 149, 0, 0.9); }
 
   // ---- Searching and stepping ----
 
+  // Where a match lies, as a live range: the engine moves it along with the
+  // page's changes. None where the engine has no ranges.
+  const placeOf = (match) => {
+    if (typeof document.createRange !== 'function') return null;
+    try {
+      if (match.range && typeof match.range.comparePoint === 'function') return match.range;
+      if (!match.node.isConnected) return null;
+      const range = document.createRange();
+      range.setStart(match.node, Math.min(match.start, match.node.data.length));
+      return typeof range.comparePoint === 'function' ? range : null;
+    } catch (_) {
+      return null;
+    }
+  };
+
+  // The match nearest to where the active one was: the first from its place
+  // on, else the last; the same position when its place is lost.
+  const nearestTo = (place, index, matches) => {
+    if (matches.length === 0) return -1;
+    if (place) {
+      try {
+        const at = matches.findIndex((match) => place.comparePoint(match.node, match.start) >= 0);
+        return at >= 0 ? at : matches.length - 1;
+      } catch (_) {
+        // Elsewhere than the page's document: by position.
+      }
+    }
+    return Math.min(index, matches.length - 1);
+  };
+
   const runSearch = (query) => {
     cancelPending();
-    state.query = query === undefined || query === null ? '' : String(query);
+    const text = query === undefined || query === null ? '' : String(query);
+    // The same search again (the page changed) stays on the match the user
+    // stepped to.
+    const kept = text === state.query ? state.matches[state.activeIndex] : undefined;
+    const keptIndex = state.activeIndex;
+    state.query = text;
     stopWatching();
     clearHighlights();
+    // Placed once the marks gave the page its own text nodes back.
+    const place = kept ? placeOf(kept) : null;
     const { matches, truncated } = collectMatches(state.query);
     state.matches = matches;
     state.truncated = truncated;
-    state.activeIndex = matches.length > 0 ? 0 : -1;
+    if (kept) state.activeIndex = nearestTo(place, keptIndex, matches);
+    else state.activeIndex = matches.length > 0 ? 0 : -1;
     if (matches.length > 0) {
       highlightMatches();
       showActive();
@@ -452,8 +494,14 @@ mark[${MARK_ATTR}][${ACTIVE_ATTR}] { background-color: rgba(255, 149, 0, 0.9); }
   };
 
   // Bubble phase: a page with a find of its own that takes the key keeps it.
+  // Escape closes the panel wherever the focus is in the page.
   window.addEventListener('keydown', (event) => {
     if (event.defaultPrevented) return;
+    if (event.key === 'Escape' && state.open && !event.isComposing) {
+      event.preventDefault();
+      close();
+      return;
+    }
     const action = getFindShortcutAction(event);
     if (action === '') return;
     event.preventDefault();
