@@ -152,6 +152,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (s.proxy_url) apply_proxy(view, *s.proxy_url);
 
     auto* gwin = GTK_WINDOW(gtk_application_window_new(gtk_));
+    give_own_window_group(gwin);
     gtk_window_set_title(gwin, s.title.c_str());
     gtk_window_set_resizable(gwin, s.resizable);
     if (s.min_inner_size)
