@@ -50,11 +50,12 @@ public:
     void evaluate(const std::string& label, const std::string& script) override {
         if (shell::Window* w = app_.window(label)) w->evaluate_script(script);
     }
-    bool print(const std::string& label) override {
+    void print(const std::string& label, const std::string& fallback) override {
         shell::Window* w = app_.window(label);
-        if (!w) return false;
-        w->print();
-        return true;
+        if (!w) return;
+        w->print([&app = app_, label, fallback] {
+            if (shell::Window* still = app.window(label)) still->evaluate_script(fallback);
+        });
     }
     void reload(const std::string& label) override {
         if (shell::Window* w = app_.window(label)) navigation::reload_webview(*w);

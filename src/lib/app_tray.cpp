@@ -109,7 +109,10 @@ Result<bool> build_tray(shell::App& app, const StartupFlags& flags, std::shared_
     TrayModes modes{flags.popover_mode, config::runs_as_accessory(config), flags.fullscreen_window};
 
     TrayIconInputs icon_inputs{config.system_tray_resource, running_executable, config.system_tray_path,
-                               shell::has_window_icon()};
+                               shell::has_window_icon(), [](const std::filesystem::path& file) {
+                                   std::error_code error;
+                                   return std::filesystem::exists(file, error);
+                               }};
     auto icon = choose_tray_icon(icon_inputs, shell::load_icon_file);
     if (!icon) return fail(icon.error());
 

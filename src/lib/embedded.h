@@ -7,6 +7,7 @@ namespace vyre::embedded {
 
 std::string_view app_config();    // chosen per program at build time
 std::string_view local_site_dir();  // likewise; empty when the program has none
+std::string_view shell_identity();  // likewise; not empty when the program takes the shell's identity
 std::string_view shell_config();
 std::string_view capability();
 

@@ -45,7 +45,7 @@ void handle_app_menu_event(MenuHost& host, std::string_view id) {
     for (const auto& [name, script] : scripts)
         if (id == name) return host.evaluate(*target, script);
     if (id == "print") {
-        if (!host.print(*target)) host.evaluate(*target, "window.print()");
+        host.print(*target, "window.print()");
     } else if (id == "reload") {
         host.reload(*target);
     } else if (id == "go_back" || id == "go_forward") {

@@ -19,7 +19,9 @@ public:
     virtual std::vector<std::string> window_labels() const = 0;  // in the application's order
     virtual bool is_focused(const std::string& label) const = 0;
     virtual void evaluate(const std::string& label, const std::string& script) = 0;
-    virtual bool print(const std::string& label) = 0;  // false when printing could not start
+    // Runs the print dialog; when printing fails, at once or after the
+    // dialog, evaluates `fallback` in the window instead.
+    virtual void print(const std::string& label, const std::string& fallback) = 0;
     virtual void reload(const std::string& label) = 0;
     virtual void step_history(const std::string& label, bool back) = 0;
     virtual void go_home(const std::string& label) = 0;

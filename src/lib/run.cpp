@@ -42,6 +42,7 @@ int run_app() {
     if (!config) return fatal("Failed to parse vyre config: " + config.error());
     // The build, not the configuration text, chooses the folder.
     if (!embedded::local_site_dir().empty()) config->local_site_dir = std::string(embedded::local_site_dir());
+    if (!embedded::shell_identity().empty()) config->apply_shell_identity = true;
     // Everything after this reads the first window configuration.
     if (config->windows.empty()) return fatal(window::kNoWindowsError);
 

@@ -48,9 +48,11 @@ Result<TrayIconChoice> choose_tray_icon(const TrayIconInputs& in, const IconLoad
         auto exe = in.executable ? in.executable() : Result<std::filesystem::path>(fail("no executable path"));
         if (!exe) return fail(exe.error());
         std::filesystem::path file = exe->parent_path() / *in.resource;
-        if (auto loaded = load(file); !loaded)
-            return fail("Could not load bundled system tray icon " + file.string() + ": " + loaded.error());
-        return TrayIconChoice{Kind::File, file};
+        if (in.exists && in.exists(file)) {
+            if (auto loaded = load(file); !loaded)
+                return fail("Could not load bundled system tray icon " + file.string() + ": " + loaded.error());
+            return TrayIconChoice{Kind::File, file};
+        }
     }
     if (!in.path.empty() && load(in.path)) return TrayIconChoice{Kind::File, in.path};
     if (in.has_window_icon) return TrayIconChoice{Kind::WindowIcon, {}};

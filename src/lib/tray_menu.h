@@ -32,6 +32,7 @@ struct TrayIconInputs {
     std::function<Result<std::filesystem::path>()> executable;  // the running program, canonical
     std::string path;  // system_tray_path; empty for none
     bool has_window_icon = false;
+    std::function<bool(const std::filesystem::path&)> exists;  // a file is there
 };
 
 struct TrayIconChoice {
@@ -45,8 +46,9 @@ struct TrayIconChoice {
 using IconLoader = std::function<Result<void>(const std::filesystem::path&)>;
 
 // The resource beside the executable, else the configured path, else the
-// window icon, else none. Only a resource that is asked for and does not
-// load is an error: the program was shipped broken.
+// window icon, else none. Only a resource that is there beside the program
+// and does not load is an error: the program was shipped broken. One that is
+// not there belongs to another layout (a program run from elsewhere).
 Result<TrayIconChoice> choose_tray_icon(const TrayIconInputs& inputs, const IconLoader& load);
 
 }  // namespace vyre

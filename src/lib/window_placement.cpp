@@ -36,6 +36,7 @@ window::PlacementInput placement_input(const shell::Window& main) {
     for (const shell::Monitor& m : shell::monitors()) all.push_back(record(m));
     if (!all.empty()) in.monitors = std::move(all);
     if (auto primary = shell::primary_monitor()) in.primary_monitor = record(*primary);
+    if (auto at = shell::pointer_position()) in.pointer = window::LogicalPoint{double(at->x), double(at->y)};
     return in;
 }
 

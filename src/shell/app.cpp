@@ -78,6 +78,10 @@ Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
     g_set_prgname(context.config.identifier.c_str());
     if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open the display");
     gdk_set_program_class(context.config.identifier.c_str());
+    // The installed icon, named as the launcher's entry names it, is every
+    // window's and the tray's when nothing else is given.
+    if (gtk_icon_theme_has_icon(gtk_icon_theme_get_default(), context.config.identifier.c_str()))
+        gtk_window_set_default_icon_name(context.config.identifier.c_str());
     auto extension = find_page_extension();
     if (!extension) return fail(extension.error());
     wait_for_predecessor();

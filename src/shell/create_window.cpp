@@ -3,6 +3,7 @@
 
 #include "base/log.h"
 #include "shell/app.h"
+#include "shell/engine_folders.h"
 #include "shell/files.h"
 #include "shell/frame_downloads.h"
 #include "shell/ipc_bridge.h"
@@ -16,13 +17,18 @@ namespace vyre::shell {
 namespace {
 
 WebKitWebContext* make_web_context(const std::filesystem::path& data_dir, const std::string& product) {
-    std::string data = (data_dir / "webkit").string();
-    std::string cache = (std::filesystem::path(g_get_user_cache_dir()) / product / "webkit").string();
+    EngineFolders folders = claim_engine_folders(data_dir, std::filesystem::path(g_get_user_cache_dir()) / product);
+    std::string data = folders.data.string(), cache = folders.cache.string();
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
     WebKitWebContext* context =
         WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager, nullptr));
     g_object_unref(manager);
+    // The engine keeps cookies in memory unless told where to save them: a
+    // sign-in would not outlive the run.
+    webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context),
+                                                 (folders.data / "cookies.sqlite").c_str(),
+                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return context;
 }
 
@@ -152,6 +158,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (s.proxy_url) apply_proxy(view, *s.proxy_url);
 
     auto* gwin = GTK_WINDOW(gtk_application_window_new(gtk_));
+    give_own_window_group(gwin);
     gtk_window_set_title(gwin, s.title.c_str());
     gtk_window_set_resizable(gwin, s.resizable);
     if (s.min_inner_size)

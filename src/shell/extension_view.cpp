@@ -193,6 +193,7 @@ PageWindow::PageWindow(App& app, const std::string& title, const std::vector<Use
     : view_(std::make_unique<ExtensionView>(app, scripts, ephemeral)), view_id_(view_->id()) {
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref_sink(window_);
+    give_own_window_group(window_);
     gtk_window_set_title(window_, title.c_str());
     gtk_window_set_default_size(window_, width, height);
     gtk_window_set_position(window_, GTK_WIN_POS_CENTER);

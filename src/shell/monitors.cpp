@@ -31,6 +31,16 @@ bool reachable(const Geometry& w, const Geometry& area) {
 
 }  // namespace
 
+std::optional<PointerPosition> pointer_position() {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return std::nullopt;
+    PointerPosition at;
+    gdk_device_get_position(pointer, nullptr, &at.x, &at.y);
+    return at;
+}
+
 std::vector<Monitor> monitors() {
     std::vector<Monitor> list;
     GdkDisplay* display = gdk_display_get_default();

@@ -18,6 +18,13 @@ std::vector<Monitor> monitors();
 // The primary monitor, else the first; none without a display.
 std::optional<Monitor> primary_monitor();
 
+// Where the mouse pointer is, in logical pixels of the whole desktop; none
+// without a display or a pointer.
+struct PointerPosition {
+    int x = 0, y = 0;
+};
+std::optional<PointerPosition> pointer_position();
+
 // The monitor the window is on; none when it cannot be told.
 std::optional<Monitor> monitor_of(const Window& window);
 

@@ -46,6 +46,9 @@ GdkPixbuf* icon_pixbuf(const StatusIconSpec& spec) {
     GList* icons = gtk_window_get_default_icon_list();
     GdkPixbuf* first = icons ? GDK_PIXBUF(g_object_ref(icons->data)) : nullptr;
     g_list_free(icons);
+    if (!first)
+        if (const char* name = gtk_window_get_default_icon_name())
+            first = gtk_icon_theme_load_icon(gtk_icon_theme_get_default(), name, 48, GtkIconLookupFlags(0), nullptr);
     return first;
 }
 
@@ -466,7 +469,7 @@ bool has_window_icon() {
     GList* icons = gtk_window_get_default_icon_list();
     bool any = icons != nullptr;
     g_list_free(icons);
-    return any;
+    return any || gtk_window_get_default_icon_name() != nullptr;
 }
 
 }  // namespace vyre::shell

@@ -129,8 +129,18 @@ void Window::go_forward() { webkit_web_view_go_forward(view_); }
 
 void Window::set_zoom(double factor) { webkit_web_view_set_zoom_level(view_, factor); }
 
-void Window::print() {
+void Window::print(std::function<void()> failed) {
     WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+    // The operation outlives this call while the engine prints; the handler
+    // goes with it.
+    auto* handler = new std::function<void()>(std::move(failed));
+    g_signal_connect_data(
+        operation, "failed",
+        G_CALLBACK(+[](WebKitPrintOperation*, GError*, gpointer data) {
+            (*static_cast<std::function<void()>*>(data))();
+        }),
+        handler, [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
+        GConnectFlags(0));
     webkit_print_operation_run_dialog(operation, window_);
     g_object_unref(operation);
 }

@@ -214,8 +214,9 @@ public:
     void go_forward();
     // The page's zoom, 1 for its own size.
     void set_zoom(double factor);
-    // Runs the print dialog for the page.
-    void print();
+    // Runs the print dialog for the page; `failed` runs when the engine could
+    // not print it, after the dialog.
+    void print(std::function<void()> failed);
     void evaluate_script(std::string_view script);
 
     // Gives the window's pages a handler they reach by name, through

@@ -616,7 +616,8 @@ test('the drag strip drags the window, and its double click toggles full screen'
   page.dispatch(strip, page.event('dblclick'));
   await page.settle();
   await page.settle();
-  assert.deepEqual(page.invocations.map((i) => i.cmd), ['titlebar_double_click']);
+  assert.deepEqual(page.invocations.map((i) => i.cmd),
+    ['plugin:window|is_fullscreen', 'plugin:window|set_fullscreen'], 'off the Mac it toggles full screen');
 
   const plain = openPage({ config: { url: 'https://app.example/', hide_title_bar: true } });
   assert.equal(plain.document.getElementById('vyre-top-dom'), null, 'hide_title_bar is the Mac setting');

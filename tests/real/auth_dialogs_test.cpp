@@ -110,6 +110,48 @@ TEST_F(Dialogs, ADialogOfAHiddenWindowShowsTheWindow) {
     EXPECT_TRUE(report(site, "answered", app).is_object());
 }
 
+// A dialog waits for an answer over its own window alone: another window of
+// the program takes keys meanwhile.
+TEST_F(Dialogs, AnotherWindowWorksWhileOneShowsADialog) {
+    HttpServer site{kSitePort};
+    accept_reports(site);
+    site.page("/", test_page(R"(<script>
+      const id = String(Math.random());
+      shown().then(() => report('up', {id}));
+      addEventListener('keydown', (e) => {
+        report('key', {id, key: e.key});
+        if (e.key === 'a') alert('Busy');
+      });
+    </script>)"));
+    Program app(test_program("multi_window"));
+    auto first = report(site, "up", app);
+    const unsigned long one = x.wait_for_shown_app_window(app.pid(), 20s);
+    ASSERT_NE(one, 0u) << app.standard_error();
+    x.activate(one);
+    x.type_keys(one, "a");
+    ASSERT_TRUE(x.wait_for_dialog(app.pid(), 20s)) << app.standard_error();
+
+    Program again(test_program("multi_window"));  // a second launch opens a second window
+    auto second = site.wait_for_report("up", 30s, 2);
+    ASSERT_TRUE(second) << app.standard_error();
+    unsigned long two = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (const XWindowInfo& w : x.app_windows(app.pid()))
+                if (w.id != one && w.viewable) two = w.id;
+            return two != 0;
+        },
+        20s));
+    x.activate(two);
+    x.type_keys(two, "b");
+    auto key = site.wait_for_report("key", 20s, 2);
+    ASSERT_TRUE(key) << "the second window took no key\n" << app.standard_error();
+    EXPECT_EQ((*key)["id"], (*second)["id"]);
+    EXPECT_EQ((*key)["key"], "b");
+    EXPECT_NE((*key)["id"], first["id"]);
+    EXPECT_EQ(x.dialogs(app.pid()).size(), 1u) << "the dialog stays over the first window";
+}
+
 // Another site's frame cannot speak as the program: its dialog names it.
 TEST_F(Dialogs, AnotherSitesFrameIsNamed) {
     HttpServer site{kSitePort};

@@ -55,5 +55,28 @@ TEST(DragStrip, ADragOnTheStripMovesAWindowWithoutDecorations) {
         << "the window stayed at " << before->x << "," << before->y << "\n" << app.standard_error();
 }
 
+TEST(DragStrip, ADoubleClickOnTheStripEntersFullScreen) {
+    Session session;
+    WindowManager wm{session};
+    HttpServer site{47801};
+    accept_reports(site);
+    site.page("/", test_page(R"(<script>
+      addEventListener('load', async () => {
+        await shown();
+        report('strip', {bars: outerHeight - innerHeight});
+      });
+    </script>)"));
+    X11 x;
+    Program app(test_program("no_decorations"));
+    auto strip = site.wait_for_report("strip", 20s);
+    ASSERT_TRUE(strip) << app.standard_error();
+    std::optional<XWindowInfo> window;
+    ASSERT_TRUE(wait_until([&] { return (window = x.only_app_window(app.pid())) && window->viewable; }, 20s));
+    const std::string click = "xdotool mousemove --window " + std::to_string(window->id) + " 300 " +
+                              std::to_string((*strip)["bars"].get<int>() + 8) + " click --repeat 2 --delay 80 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    EXPECT_TRUE(wait_until([&] { return x.is_fullscreen(window->id); }, 10s)) << app.standard_error();
+}
+
 }  // namespace
 }  // namespace vyre::test

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/desktop_peers.h"
 #include "support/http_server.h"
 #include "support/page.h"
 #include "support/program.h"
@@ -138,6 +139,23 @@ TEST_F(Installed, ATestProgramInstalledBesideItShowsItsSite) {
     auto window = x.only_app_window(app.pid());
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->viewable);
+}
+
+// Installed, a tray that names no icon that is there shows the program's own,
+// found through the icon theme as the launcher finds it.
+TEST_F(Installed, TheTrayShowsTheInstalledIcon) {
+    Session session;
+    const char* before = getenv("XDG_DATA_DIRS");
+    std::string kept = before ? before : "";
+    std::string data_dirs = (prefix / "share").string() + ":" + (before ? kept : "/usr/local/share:/usr/share");
+    setenv("XDG_DATA_DIRS", data_dirs.c_str(), 1);
+    TrayWatcher watcher;
+    Program app(prefix / "bin" / "vyre-test-tray_resource_elsewhere");
+    auto item = watcher.wait_for_item(20s);
+    before ? setenv("XDG_DATA_DIRS", kept.c_str(), 1) : unsetenv("XDG_DATA_DIRS");
+    ASSERT_TRUE(item) << app.standard_error();
+    EXPECT_EQ(watcher.icon_width(*item), 48) << app.standard_error();
+    EXPECT_EQ(app.standard_error().find("No tray icon available"), std::string::npos) << app.standard_error();
 }
 
 TEST(Package, BuildsWithTheDebianPackagesItNeedsAsDependencies) {

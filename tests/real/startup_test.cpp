@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 #include "support/http_server.h"
@@ -148,6 +149,45 @@ TEST_F(Startup, SeveralInstancesWhenTheConfigurationAllowsThem) {
     EXPECT_TRUE(wait_until([&] { return visible(second); }, 20s)) << second.standard_error();
     EXPECT_TRUE(first.running());
     EXPECT_EQ(site.count("/"), 2u);
+}
+
+// Copies running at once write the engine's databases each in a folder of its
+// own: nothing is lost or mixed, and no database is found locked.
+TEST_F(Startup, CopiesRunningAtOnceKeepTheirOwnWebsiteData) {
+    site.page("/", test_page(R"(<script>
+      const id = String(Math.random()).slice(2, 10);
+      report('cookies', {id, before: document.cookie.split('; ').filter(Boolean).sort()});
+      for (let i = 0; i < 150; i++) document.cookie = `c${i}=${id}; max-age=86400; path=/`;
+      report('saved', {id});
+    </script>)"));
+    auto run_two = [&](size_t round) {
+        auto first = std::make_unique<Program>(test_program("multi_instance"));
+        EXPECT_TRUE(wait_until([&] { return visible(*first); }, 20s)) << first->standard_error();
+        auto mine = site.wait_for_report("cookies", 20s, 2 * round + 1);
+        auto second = std::make_unique<Program>(test_program("multi_instance"));
+        auto theirs = site.wait_for_report("cookies", 20s, 2 * round + 2);
+        EXPECT_TRUE(mine && theirs) << first->standard_error() << second->standard_error();
+        EXPECT_TRUE(site.wait_for_report("saved", 20s, 2 * round + 2));
+        for (auto* copy : {first.get(), second.get()}) {
+            copy->terminate();
+            EXPECT_EQ(copy->wait_exit(20s), 0) << copy->standard_error();
+            EXPECT_EQ(copy->standard_error().find("database is locked"), std::string::npos) << copy->standard_error();
+        }
+        return std::pair{mine.value_or(nlohmann::json()), theirs.value_or(nlohmann::json())};
+    };
+    auto [a, b] = run_two(0);
+    EXPECT_TRUE(a["before"].empty());
+    EXPECT_TRUE(b["before"].empty());
+    // The copy started first gets the first copy's data again, the other its own.
+    auto [a_again, b_again] = run_two(1);
+    auto all_of = [](const std::string& id) {
+        std::vector<std::string> cookies;
+        for (int i = 0; i < 150; ++i) cookies.push_back("c" + std::to_string(i) + "=" + id);
+        std::sort(cookies.begin(), cookies.end());
+        return nlohmann::json(cookies);
+    };
+    EXPECT_EQ(a_again["before"], all_of(a["id"])) << "the first copy's cookies";
+    EXPECT_EQ(b_again["before"], all_of(b["id"])) << "the second copy's cookies";
 }
 
 TEST_F(Startup, SizePositionAndLastAddressComeBack) {

@@ -118,12 +118,14 @@ TEST_F(Tray, TheItemRegistersAndItsMenuIsInTheUsersLanguage) {
         std::string menu;
         int icon_width;  // the picture the item offers; 0: none
     };
-    // "tray" names the icon beside the program; "tray_popover" names none.
+    // "tray" names the icon beside the program; "tray_popover" names none;
+    // "tray_resource_elsewhere" names one that is not there, which is passed over.
     std::vector<Case> cases{
         {"tray", "de_DE", "Ausblenden|Einblenden|Beenden|", 16},
         {"tray", "fr", "Masquer|Afficher|Quitter|", 16},
         {"tray_popover", "zh_TW", "隱藏|顯示|-|視窗置頂[ ]|-|結束|", 0},
         {"tray_popover", "en", "Hide|Show|-|Always on Top[ ]|-|Quit|", 0},
+        {"tray_resource_elsewhere", "en", "Hide|Show|Quit|", 0},
     };
     for (const auto& c : cases) {
         TrayWatcher watcher;
@@ -135,16 +137,7 @@ TEST_F(Tray, TheItemRegistersAndItsMenuIsInTheUsersLanguage) {
         EXPECT_EQ(describe(layout(watcher, *item)), c.menu) << c.config << " " << c.language;
         EXPECT_NE(app.standard_error().find("[Vyre] Status icon: a StatusNotifierItem"), std::string::npos)
             << app.standard_error();
-        GVariant* pixmap = watcher.call(*item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                                        g_variant_new("(ss)", kItem, "IconPixmap"));
-        ASSERT_TRUE(pixmap);
-        GVariant* images = nullptr;
-        g_variant_get(pixmap, "(v)", &images);
-        int width = 0, height = 0;
-        if (g_variant_n_children(images) > 0) g_variant_get_child(images, 0, "(ii@ay)", &width, &height, nullptr);
-        EXPECT_EQ(width, c.icon_width) << c.config;
-        g_variant_unref(images);
-        g_variant_unref(pixmap);
+        EXPECT_EQ(watcher.icon_width(*item), c.icon_width) << c.config;
         bool said_no_icon = app.standard_error().find("[Vyre] No tray icon available; tray will build without an "
                                                       "icon.\n") != std::string::npos;
         EXPECT_EQ(said_no_icon, c.icon_width == 0) << app.standard_error();

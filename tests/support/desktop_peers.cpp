@@ -261,4 +261,17 @@ GVariant* TrayWatcher::call(const std::string& item, const std::string& path, co
     return reply;
 }
 
+int TrayWatcher::icon_width(const std::string& item) const {
+    GVariant* pixmap = call(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                            g_variant_new("(ss)", "org.kde.StatusNotifierItem", "IconPixmap"));
+    if (!pixmap) return -1;
+    GVariant* images = nullptr;
+    g_variant_get(pixmap, "(v)", &images);
+    int width = 0, height = 0;
+    if (g_variant_n_children(images) > 0) g_variant_get_child(images, 0, "(ii@ay)", &width, &height, nullptr);
+    g_variant_unref(images);
+    g_variant_unref(pixmap);
+    return width;
+}
+
 }  // namespace vyre::test

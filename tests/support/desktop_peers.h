@@ -81,6 +81,9 @@ public:
     // nullptr with the error in `error`.
     GVariant* call(const std::string& item, const std::string& path, const std::string& interface,
                    const std::string& method, GVariant* params, std::string* error = nullptr) const;
+    // The width of the item's first icon picture; 0 without one, -1 when
+    // the item does not answer.
+    int icon_width(const std::string& item) const;
 
 private:
     struct State;

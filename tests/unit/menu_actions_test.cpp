@@ -21,9 +21,9 @@ struct StandIn : MenuHost {
     std::vector<std::string> window_labels() const override { return labels; }
     bool is_focused(const std::string& l) const override { return l == focused; }
     void evaluate(const std::string& l, const std::string& s) override { calls.push_back("evaluate " + l + " " + s); }
-    bool print(const std::string& l) override {
+    void print(const std::string& l, const std::string& fallback) override {
         calls.push_back("print " + l);
-        return print_works;
+        if (!print_works) evaluate(l, fallback);
     }
     void reload(const std::string& l) override { calls.push_back("reload " + l); }
     void step_history(const std::string& l, bool back) override {

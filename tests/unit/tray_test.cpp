@@ -81,6 +81,10 @@ TEST(TrayIcon, ResourceThenPathThenWindowIconThenNone) {
          "Could not load bundled system tray icon /opt/app/bin/tray.png: cannot read"},
         {"resource without the program's path", "tray.png", no_exe, "/p.png", true, {"/p.png"}, std::nullopt,
          "no /proc"},
+        // Run from a layout that ships no such file: the path, then the window icon.
+        {"resource not beside the program", "absent.png", exe, "/p.png", true, {"/p.png"},
+         TrayIconChoice{K::File, "/p.png"}, ""},
+        {"resource and path missing", "absent.png", exe, "", true, {}, TrayIconChoice{K::WindowIcon, {}}, ""},
         {"path", std::nullopt, exe, "/p.png", true, {"/p.png"}, TrayIconChoice{K::File, "/p.png"}, ""},
         {"path that does not load", std::nullopt, exe, "/p.png", true, {}, TrayIconChoice{K::WindowIcon, {}}, ""},
         {"path that does not load, no window icon", std::nullopt, exe, "/p.png", false, {}, TrayIconChoice{}, ""},
@@ -95,7 +99,8 @@ TEST(TrayIcon, ResourceThenPathThenWindowIconThenNone) {
                 if (p == ok) return {};
             return fail("cannot read");
         };
-        auto got = choose_tray_icon({c.resource, c.executable, c.path, c.window_icon}, load);
+        auto exists = [](const std::filesystem::path& p) { return p.filename() != "absent.png"; };
+        auto got = choose_tray_icon({c.resource, c.executable, c.path, c.window_icon, exists}, load);
         if (c.choice) {
             ASSERT_TRUE(got) << c.name << ": " << got.error();
             EXPECT_EQ(*got, *c.choice) << c.name << " gave " << got->file;

@@ -174,9 +174,10 @@
       event.preventDefault();
       if (event.buttons === 1 && event.detail !== 2) startDragging();
     });
-    // What a double click on the title bar does, as the desktop sets it.
+    // On a Mac the system's title-bar action; elsewhere the full-screen key's.
     strip.addEventListener('dblclick', () => {
-      invoke('titlebar_double_click').catch(ignore);
+      if (isMac()) invoke('titlebar_double_click').catch(ignore);
+      else toggleFullscreen();
     });
   };
 
