@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "support/http_server.h"
 #include "support/keyring.h"
@@ -175,23 +176,38 @@ TEST_F(PasskeysWithKeyring, RegisteredAndSignedInAsAnIndependentRelyingPartyChec
     EXPECT_EQ(stored["passkeys"][0]["id"], created["value"]["id"]);
 }
 
+// A keyboard user: Return takes the picked account, the arrows pick another.
 TEST_F(PasskeysWithKeyring, TwoPasskeysForOneSiteAreOfferedInAPicker) {
     serve(R"(<script>
-      onClicks([['ann', () => create('ann')], ['bob', () => create('bob')], ['picked', () => signIn()],
-                ['cancelled', () => signIn()]]);
+      onClicks([['ann', () => create('ann')], ['bob', () => create('bob')], ['newest', () => signIn()],
+                ['down', () => signIn()], ['cancelled', () => signIn()]]);
     </script>)");
     Program app(test_program("site"));
     click_and_answer(app, "Return");
-    ASSERT_TRUE(report("ann", app)["ok"]);
+    json ann = report("ann", app);
+    ASSERT_TRUE(ann["ok"]);
     sleep(1);  // bob's passkey is the newer by its time
     click_and_answer(app, "Return");
-    ASSERT_TRUE(report("bob", app)["ok"]);
+    json bob = report("bob", app);
+    ASSERT_TRUE(bob["ok"]);
 
-    // Newest first: one step down is ann's.
-    click_and_answer(app, "Down Tab Return");
-    json picked = report("picked", app);
-    ASSERT_TRUE(picked["ok"]) << picked.dump();
-    EXPECT_EQ(picked["value"]["response"]["userHandle"], challenge("ann"));
+    // Newest first, and picked at first; one step down is ann's, and a step
+    // past the end stays there.
+    click_and_answer(app, "Return");
+    json newest = report("newest", app);
+    ASSERT_TRUE(newest["ok"]) << newest.dump();
+    click_and_answer(app, "Down Down Return");
+    json down = report("down", app);
+    ASSERT_TRUE(down["ok"]) << down.dump();
+    for (auto [created, user, signed_in] : {std::tuple{bob, "bob", newest}, {ann, "ann", down}}) {
+        json verdict = verify({{"rp_id", "127.0.0.1"},
+                               {"origin", kOrigin},
+                               {"registration", {{"challenge", challenge(std::string("register ") + user)},
+                                                 {"credential", created["value"]}}},
+                               {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+        EXPECT_TRUE(verdict.value("ok", false)) << user << ": " << verdict.dump();
+        EXPECT_EQ(signed_in["value"]["response"]["userHandle"], challenge(user));
+    }
 
     click_and_answer(app, "Escape");
     json cancelled = report("cancelled", app);
