@@ -41,6 +41,8 @@ constexpr const char* kSiteScript = R"(<script>
       user: {id: bytes(user), name: user, displayName: user.toUpperCase()},
       pubKeyCredParams: [{type: 'public-key', alg: -7}], ...extra}});
   const signIn = (extra = {}) => navigator.credentials.get({publicKey: {challenge: bytes('sign in'), ...extra}});
+  const idOf = (name) => Uint8Array.from(atob(results[name].value.id.replace(/-/g, '+').replace(/_/g, '/')),
+                                         (c) => c.charCodeAt(0));
   const settle = (p) => p.then((c) => ({ok: true, value: c.toJSON(), instance: c instanceof PublicKeyCredential}),
                                (e) => ({ok: false, name: e.name, error: String(e)}));
   // One step per click: `steps` is a list of [report name, () => promise].
@@ -245,8 +247,6 @@ TEST_F(PasskeysWithKeyring, AnAbortWhileTheDialogShowsRejectsAndFreesTheWayForTh
 // What a site with nothing here, or with a passkey it excludes, is told.
 TEST_F(PasskeysWithKeyring, NoticesOnceAndAPasskeyMadeAgainReplacesTheOld) {
     serve(R"(<script>
-      const idOf = (name) => Uint8Array.from(atob(results[name].value.id.replace(/-/g, '+').replace(/_/g, '/')),
-                                             (c) => c.charCodeAt(0));
       const only = (name) => ({allowCredentials: [{type: 'public-key', id: idOf(name)}]});
       onClicks([['none', () => signIn()], ['noneAgain', () => signIn()], ['first', () => create('ann')],
                 ['excluded', () => create('ann', {excludeCredentials: [{type: 'public-key', id: idOf('first')}]})],
@@ -275,6 +275,38 @@ TEST_F(PasskeysWithKeyring, NoticesOnceAndAPasskeyMadeAgainReplacesTheOld) {
     EXPECT_EQ(report("old", app)["name"], "NotAllowedError");
     click_and_answer(app, "Return");
     EXPECT_TRUE(report("new", app)["ok"]);
+}
+
+// What a site's code catches names the cause, not only the kind.
+TEST_F(PasskeysWithKeyring, EachErrorReachesThePageWithItsOwnMessage) {
+    serve(R"(<script>
+      onClicks([['first', () => create('ann')],
+                ['excluded', () => create('ann', {excludeCredentials: [{type: 'public-key', id: idOf('first')}]})],
+                ['foreignRp', () => create('ann', {rp: {id: 'example.com', name: 'Other'}})],
+                ['rs256Only', () => create('ann', {pubKeyCredParams: [{type: 'public-key', alg: -257}]})],
+                ['cancelled', () => signIn()]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("first", app)["ok"]);
+    struct Case {
+        const char* step;
+        const char* keys;  // the dialog's answer; none shows when empty
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"excluded", "Return", "InvalidStateError: The authenticator already holds one of the excluded credentials."},
+             Case{"foreignRp", "", "SecurityError: The page's origin may not use passkeys for this relying party ID."},
+             Case{"rs256Only", "",
+                  "NotSupportedError: None of the requested algorithms is supported; this authenticator makes ES256 keys."},
+             Case{"cancelled", "Escape", "NotAllowedError: The operation either timed out or was not allowed."},
+         }) {
+        if (*c.keys)
+            click_and_answer(app, c.keys);
+        else
+            x.click(main_window(app), 200, 200);
+        EXPECT_EQ(report(c.step, app)["error"], std::string(c.error)) << c.step;
+    }
 }
 
 // The dialog is modal, so the user cannot close its window; a page can.
@@ -329,7 +361,7 @@ TEST_F(PasskeysWithKeyring, AFrameOfAnotherSiteCannotStartACeremony) {
     main_window(app);
     auto frame = foreign.wait_for_report("frame", 30s);
     ASSERT_TRUE(frame) << app.standard_error();
-    const json refused = {{"error", "NotAllowedError"}, {"message", ""}};
+    const json refused = {{"error", "NotAllowedError"}, {"message", "The operation either timed out or was not allowed."}};
     EXPECT_EQ((*frame)["create"], refused);
     EXPECT_EQ((*frame)["get"], refused);
     EXPECT_EQ((*frame)["available"], refused);
@@ -364,15 +396,13 @@ TEST_F(PasskeysWithKeyring, MalformedMessagesAreAnsweredWithoutADialog) {
     Program app(test_program("site"));
     x.click(main_window(app), 200, 200);
     json r = report("answers", app);
-    auto error = [](const char* name) { return json({{"error", name}, {"message", ""}}); };
-    EXPECT_EQ(r["notJson"], error("TypeError"));
-    EXPECT_EQ(r["unknownKind"], error("TypeError"));
-    EXPECT_EQ(r["negativeId"], error("TypeError"));
-    EXPECT_EQ(r["badChallenge"], error("TypeError"));
-    EXPECT_EQ(r["emptyUser"], error("TypeError"));
-    EXPECT_EQ(r["rs256Only"], error("NotSupportedError"));
-    EXPECT_EQ(r["foreignRp"], error("SecurityError"));
-    EXPECT_EQ(r["noActivation"], error("NotAllowedError"));
+    for (auto [name, error] : {std::pair{"notJson", "TypeError"}, {"unknownKind", "TypeError"},
+                               {"negativeId", "TypeError"}, {"badChallenge", "TypeError"}, {"emptyUser", "TypeError"},
+                               {"rs256Only", "NotSupportedError"}, {"foreignRp", "SecurityError"},
+                               {"noActivation", "NotAllowedError"}}) {
+        EXPECT_EQ(r[name]["error"], error) << name;
+        EXPECT_NE(r[name].value("message", ""), "") << name;
+    }
     EXPECT_EQ(r["strayCancel"], json::object());
     EXPECT_EQ(r["unknownHandler"], "rejected");
     EXPECT_TRUE(x.dialogs(app.pid()).empty());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "app/passkey/passkey_messages.h"
@@ -105,11 +106,23 @@ TEST(PasskeyMessages, MalformedRequestsAreRefused) {
 }
 
 TEST(PasskeyMessages, RepliesAreCompactWithSortedKeys) {
-    EXPECT_EQ(error_reply(PasskeyError::NotAllowed), R"({"error":"NotAllowedError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::Security), R"({"error":"SecurityError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::InvalidState), R"({"error":"InvalidStateError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::NotSupported), R"({"error":"NotSupportedError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::Type), R"({"error":"TypeError","message":""})");
+    EXPECT_EQ(error_reply(PasskeyError::NotAllowed),
+              R"({"error":"NotAllowedError","message":"The operation either timed out or was not allowed."})");
+    // Each name says what it is about: the page's exception is all a site's
+    // developer gets.
+    std::set<std::string> messages;
+    for (auto [error, name] : {std::pair{PasskeyError::NotAllowed, "NotAllowedError"},
+                               {PasskeyError::Security, "SecurityError"},
+                               {PasskeyError::InvalidState, "InvalidStateError"},
+                               {PasskeyError::NotSupported, "NotSupportedError"},
+                               {PasskeyError::Type, "TypeError"}}) {
+        const json reply = json::parse(error_reply(error));
+        EXPECT_EQ(reply.size(), 2u);
+        EXPECT_EQ(reply["error"], name);
+        const std::string message = reply["message"];
+        EXPECT_FALSE(message.empty()) << name;
+        EXPECT_TRUE(messages.insert(message).second) << name << " shares its message";
+    }
     EXPECT_EQ(available_reply(true), R"({"available":true})");
     EXPECT_EQ(cancel_reply(), "{}");
 

@@ -68,6 +68,7 @@ Result<Request> parse_request(std::string_view text);
 
 enum class PasskeyError { NotAllowed, Security, InvalidState, NotSupported, Type };
 
+// The error's name and a message of its own, which the page's exception carries.
 std::string error_reply(PasskeyError error);
 std::string available_reply(bool available);
 std::string cancel_reply();
