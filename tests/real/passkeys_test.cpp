@@ -408,6 +408,38 @@ TEST_F(PasskeysWithKeyring, MalformedMessagesAreAnsweredWithoutADialog) {
     EXPECT_TRUE(x.dialogs(app.pid()).empty());
 }
 
+// This build cannot verify the user: a site that requires it is refused at
+// once, and the passkey it already has stays the one that signs.
+TEST_F(PasskeysWithKeyring, ARequiredUserVerificationIsRefusedBeforeAnythingIsAskedOrMade) {
+    serve(R"(<script>
+      onClicks([['first', () => create('alice', {authenticatorSelection: {userVerification: 'preferred'}})],
+                ['create', () => create('alice', {authenticatorSelection: {userVerification: 'required'}})],
+                ['get', () => signIn({userVerification: 'required'})],
+                ['signed', () => signIn({userVerification: 'preferred'})]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    json first = report("first", app);
+    ASSERT_TRUE(first["ok"]) << first.dump();
+    const json before = store();
+    for (const char* step : {"create", "get"}) {
+        x.click(main_window(app), 200, 200);
+        json refused = report(step, app);
+        EXPECT_EQ(refused["name"], "NotAllowedError") << step << ": " << refused.dump();
+        EXPECT_TRUE(x.dialogs(app.pid()).empty()) << step << " asked the user";
+    }
+    EXPECT_EQ(store(), before) << "a refused registration made or replaced a passkey";
+
+    click_and_answer(app, "Return");
+    json signed_in = report("signed", app);
+    ASSERT_TRUE(signed_in["ok"]) << signed_in.dump();
+    json verdict = verify({{"rp_id", "127.0.0.1"},
+                           {"origin", kOrigin},
+                           {"registration", {{"challenge", challenge("register alice")}, {"credential", first["value"]}}},
+                           {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+    EXPECT_TRUE(verdict.value("ok", false)) << verdict.dump() << "\n" << app.standard_error();
+}
+
 TEST_F(Passkeys, WithoutASecretServiceNothingIsOfferedAndNothingAsked) {
     BareBus bus;
     setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);

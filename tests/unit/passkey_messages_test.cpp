@@ -17,7 +17,7 @@ const char* kCreate = R"({"id":7,"kind":"create","userActive":true,"publicKey":{
   "user":{"id":"dXNlcg","name":"ann","displayName":"Ann"},
   "pubKeyCredParams":[{"type":"public-key","alg":-7},{"type":"public-key","alg":-257}],
   "excludeCredentials":[{"type":"public-key","id":"ZXg"}],
-  "authenticatorSelection":{"authenticatorAttachment":"platform","residentKey":"required"},
+  "authenticatorSelection":{"authenticatorAttachment":"platform","residentKey":"required","userVerification":"required"},
   "extensions":{"credProps":true},"hints":["x"]}})";
 
 TEST(PasskeyMessages, ReadsAWholeCreateRequest) {
@@ -36,6 +36,7 @@ TEST(PasskeyMessages, ReadsAWholeCreateRequest) {
     ASSERT_EQ(c.exclude.size(), 1u);
     EXPECT_EQ(c.exclude[0].id, "ZXg");
     EXPECT_EQ(c.selection->authenticator_attachment, "platform");
+    EXPECT_EQ(c.selection->user_verification, "required");
     EXPECT_TRUE(c.cred_props);
 }
 
@@ -55,6 +56,10 @@ TEST(PasskeyMessages, DefaultsOfAMinimalRequest) {
     ASSERT_TRUE(get) << get.error();
     EXPECT_FALSE(std::get<GetOptions>(get->body).rp_id);
     EXPECT_TRUE(std::get<GetOptions>(get->body).allow.empty());
+    EXPECT_FALSE(std::get<GetOptions>(get->body).user_verification);
+    auto verified = parse_request(R"({"kind":"get","publicKey":{"challenge":"AA","userVerification":"required"}})");
+    ASSERT_TRUE(verified) << verified.error();
+    EXPECT_EQ(std::get<GetOptions>(verified->body).user_verification, "required");
     EXPECT_TRUE(std::holds_alternative<AvailableRequest>(parse_request(R"({"kind":"available"})")->body));
     EXPECT_TRUE(std::holds_alternative<CancelRequest>(parse_request(R"({"id":3,"kind":"cancel"})")->body));
 }

@@ -29,6 +29,12 @@ namespace {
 // This build asks for presence with a dialog; it does not verify the user.
 constexpr std::uint8_t kFlags = kUserPresent;
 
+// A site that insists on a verified user must be refused before anything is
+// shown or made: a passkey it would not accept could replace one it does.
+bool refuses_verification(const std::optional<std::string>& user_verification) {
+    return user_verification == "required" && !(kFlags & kUserVerified);
+}
+
 // What all windows share: one ceremony at a time in the whole program.
 struct PasskeyState : std::enable_shared_from_this<PasskeyState> {
     explicit PasskeyState(PasskeySetup s) : setup(std::move(s)) {}
@@ -156,7 +162,8 @@ void create_passkey(const Ceremony& c, const CreateOptions& options, const Store
             return p.type == "public-key" && p.alg == -7;
         }))
         return c.fail(PasskeyError::NotSupported);
-    if (options.selection && options.selection->authenticator_attachment == "cross-platform")
+    if (options.selection && (options.selection->authenticator_attachment == "cross-platform" ||
+                              refuses_verification(options.selection->user_verification)))
         return c.fail(PasskeyError::NotAllowed);
     const UiLanguage language = detect_ui_language();
     if (!excluded_passkeys(store, *rp_id, ids_of(options.exclude)).empty())
@@ -204,6 +211,7 @@ void get_assertion(const Ceremony& c, const GetOptions& options, const Store& st
     if (!rp_id) return c.fail(PasskeyError::Security);
     auto client_data = client_data_json("webauthn.get", options.challenge, c.origin);
     if (!client_data) return c.fail(PasskeyError::Type);
+    if (refuses_verification(options.user_verification)) return c.fail(PasskeyError::NotAllowed);
     const UiLanguage language = detect_ui_language();
     auto candidates = order_candidates(allowed_passkeys(store, *rp_id, ids_of(options.allow)));
     if (candidates.empty()) {

@@ -58,7 +58,8 @@ Result<void> decode_rp(json::Value v, RelyingParty& out) {
 
 Result<void> decode_selection(json::Value v, std::optional<Selection>& out) {
     static constexpr json::Field<Selection> fields[] = {
-        json::defaulted<&Selection::authenticator_attachment>("authenticatorAttachment")};
+        json::defaulted<&Selection::authenticator_attachment>("authenticatorAttachment"),
+        json::defaulted<&Selection::user_verification>("userVerification")};
     if (v.json().is_null()) {
         out.reset();
         return {};
@@ -98,6 +99,7 @@ Result<void> decode_get(json::Value v, GetOptions& out) {
     static constexpr json::Field<GetOptions> fields[] = {
         json::required<&GetOptions::challenge>("challenge"),
         json::defaulted<&GetOptions::rp_id>("rpId"),
+        json::defaulted<&GetOptions::user_verification>("userVerification"),
         json::Field<GetOptions>{"allowCredentials", false,
                                 [](json::Value x, GetOptions& o) { return decode_descriptors(x, o.allow); }},
     };

@@ -35,6 +35,7 @@ struct RelyingParty {
 
 struct Selection {
     std::optional<std::string> authenticator_attachment;
+    std::optional<std::string> user_verification;  // "required", "preferred", "discouraged"
 };
 
 struct CreateOptions {
@@ -50,6 +51,7 @@ struct CreateOptions {
 struct GetOptions {
     std::string challenge;
     std::optional<std::string> rp_id;
+    std::optional<std::string> user_verification;
     std::vector<Descriptor> allow;
 };
 
