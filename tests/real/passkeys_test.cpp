@@ -309,6 +309,52 @@ TEST_F(PasskeysWithKeyring, EachErrorReachesThePageWithItsOwnMessage) {
     }
 }
 
+// A keyring locked since the last use: its own prompt comes first, and the
+// program asks only once it is open; a refused prompt asks nothing more.
+TEST_F(PasskeysWithKeyring, ALockedKeyringIsOpenedBeforeTheUserIsAsked) {
+    serve(R"(<script>
+      onClicks([['first', () => create('ann')], ['refused', () => create('bob')], ['second', () => create('bob')]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("first", app)["ok"]);
+
+    auto prompts = [&] {
+        std::vector<XWindowInfo> shown;
+        if (pid_t p = keyring.prompter(); p > 0)
+            for (const auto& w : x.top_windows(p))
+                if (w.viewable) shown.push_back(w);
+        return shown;
+    };
+    // Clicks the page and returns the keyring's prompt, once it shows.
+    auto click_to_prompt = [&]() -> std::optional<XWindowInfo> {
+        x.click(main_window(app), 200, 200);
+        std::optional<XWindowInfo> prompt;
+        wait_until([&] { return (prompt = prompts().empty() ? std::nullopt : std::optional(prompts().front())); },
+                   20s);
+        EXPECT_TRUE(x.dialogs(app.pid()).empty()) << "the program asked before the keyring was open";
+        return prompt;
+    };
+    keyring.lock();
+    auto prompt = click_to_prompt();
+    ASSERT_TRUE(prompt) << "no keyring prompt\n" << app.standard_error();
+    x.type_keys(prompt->id, "Escape");
+    json refused = report("refused", app);
+    EXPECT_EQ(refused["name"], "NotAllowedError") << refused.dump();
+    EXPECT_TRUE(x.dialogs(app.pid()).empty());
+    ASSERT_TRUE(wait_until([&] { return prompts().empty(); }, 10s)) << "the keyring prompt stays";
+
+    prompt = click_to_prompt();
+    ASSERT_TRUE(prompt) << "no keyring prompt\n" << app.standard_error();
+    x.type_keys(prompt->id, "l o g i n space p a s s w o r d Return");
+    auto dialog = x.wait_for_dialog(app.pid(), 20s);
+    ASSERT_TRUE(dialog) << "no dialog once the keyring is open\n" << app.standard_error();
+    x.type_keys(dialog->id, "Return");
+    json second = report("second", app);
+    EXPECT_TRUE(second["ok"]) << second.dump();
+    EXPECT_EQ(store()["passkeys"].size(), 2u);
+}
+
 // The dialog is modal, so the user cannot close its window; a page can.
 TEST_F(PasskeysWithKeyring, AWindowClosedUnderItsDialogEndsItsCeremony) {
     serve(R"(<script>
