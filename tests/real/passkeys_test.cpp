@@ -89,6 +89,15 @@ json verify(const json& input) {
     return json::parse(out, nullptr, false);
 }
 
+// The verdict on `user`'s registration, as the site script makes it, and
+// one sign-in with it.
+json verify_sign_in(const std::string& user, const json& created, const json& signed_in) {
+    return verify({{"rp_id", "127.0.0.1"},
+                   {"origin", kOrigin},
+                   {"registration", {{"challenge", challenge("register " + user)}, {"credential", created["value"]}}},
+                   {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+}
+
 class Passkeys : public SiteTest {
 protected:
     WindowManager wm{session};  // focus: ceremonies run for the active window only
@@ -154,10 +163,7 @@ TEST_F(PasskeysWithKeyring, RegisteredAndSignedInAsAnIndependentRelyingPartyChec
     json signed_in = report("signed", app);
     ASSERT_TRUE(signed_in["ok"]) << signed_in.dump();
 
-    json verdict = verify({{"rp_id", "127.0.0.1"},
-                           {"origin", kOrigin},
-                           {"registration", {{"challenge", challenge("register ann")}, {"credential", created["value"]}}},
-                           {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+    json verdict = verify_sign_in("ann", created, signed_in);
     ASSERT_TRUE(verdict.value("ok", false)) << verdict.dump() << "\n" << app.standard_error();
     EXPECT_EQ(verdict["registration"]["flags"], 0x41) << "user present and attested data, never user verified";
     EXPECT_EQ(verdict["registration"]["sign_count"], 0);
@@ -202,11 +208,7 @@ TEST_F(PasskeysWithKeyring, TwoPasskeysForOneSiteAreOfferedInAPicker) {
     json down = report("down", app);
     ASSERT_TRUE(down["ok"]) << down.dump();
     for (auto [created, user, signed_in] : {std::tuple{bob, "bob", newest}, {ann, "ann", down}}) {
-        json verdict = verify({{"rp_id", "127.0.0.1"},
-                               {"origin", kOrigin},
-                               {"registration", {{"challenge", challenge(std::string("register ") + user)},
-                                                 {"credential", created["value"]}}},
-                               {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+        json verdict = verify_sign_in(user, created, signed_in);
         EXPECT_TRUE(verdict.value("ok", false)) << user << ": " << verdict.dump();
         EXPECT_EQ(signed_in["value"]["response"]["userHandle"], challenge(user));
     }
@@ -479,10 +481,7 @@ TEST_F(PasskeysWithKeyring, ARequiredUserVerificationIsRefusedBeforeAnythingIsAs
     click_and_answer(app, "Return");
     json signed_in = report("signed", app);
     ASSERT_TRUE(signed_in["ok"]) << signed_in.dump();
-    json verdict = verify({{"rp_id", "127.0.0.1"},
-                           {"origin", kOrigin},
-                           {"registration", {{"challenge", challenge("register alice")}, {"credential", first["value"]}}},
-                           {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+    json verdict = verify_sign_in("alice", first, signed_in);
     EXPECT_TRUE(verdict.value("ok", false)) << verdict.dump() << "\n" << app.standard_error();
 }
 
