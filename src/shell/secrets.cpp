@@ -106,6 +106,40 @@ Result<void> secret_service_ready() {
     return {};
 }
 
+Result<void> open_keyring(std::string_view app_id) {
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (!service) return failure(error, "cannot be reached");
+    const std::string app(app_id);
+    GHashTable* attributes = secret_attributes_build(schema(), "application", app.c_str(), nullptr);
+    GList* items = secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_NONE, nullptr, &error);
+    g_hash_table_unref(attributes);
+    if (error) {
+        g_object_unref(service);
+        return failure(error, "lookup failed");
+    }
+    GList* locked = nullptr;
+    for (GList* it = items; it; it = it->next)
+        if (secret_item_get_locked(SECRET_ITEM(it->data))) locked = g_list_prepend(locked, it->data);
+    SecretCollection* collection = nullptr;
+    if (!items) {
+        collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
+                                                      nullptr, &error);
+        // No default collection: `wrap_key` says so.
+        if (error) g_clear_error(&error);
+        if (collection && secret_collection_get_locked(collection)) locked = g_list_prepend(locked, collection);
+    }
+    const guint wanted = g_list_length(locked);
+    const gint unlocked = wanted ? secret_service_unlock_sync(service, locked, nullptr, nullptr, &error) : 0;
+    g_list_free(locked);
+    if (collection) g_object_unref(collection);
+    g_list_free_full(items, g_object_unref);
+    g_object_unref(service);
+    if (error) return failure(error, "cannot be opened");
+    if (unlocked < gint(wanted)) return failure(nullptr, "cannot be opened");
+    return {};
+}
+
 Result<std::vector<std::uint8_t>> wrap_key(std::string_view app_id) {
     // Two first uses at once would each store a key, the second replacing
     // the first that a passkey may already be sealed under.

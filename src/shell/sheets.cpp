@@ -93,6 +93,31 @@ void add_fields(GtkWidget* dialog, const std::vector<SheetField>& fields, std::v
     gtk_widget_show_all(grid);
 }
 
+bool is_return(guint key) { return key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter; }
+
+// With a list to pick from, the arrow keys pick wherever the focus is, and
+// Return answers the default button even on the list, which would otherwise
+// open: a keyboard user picks and confirms without leaving the buttons.
+gboolean on_key_press(GtkWidget* dialog, GdkEventKey* event, gpointer data) {
+    auto* state = static_cast<State*>(data);
+    if (!state->choices) return FALSE;
+    GtkComboBox* combo = GTK_COMBO_BOX(state->choices);
+    const guint key = event->keyval;
+    if (key == GDK_KEY_Up || key == GDK_KEY_KP_Up || key == GDK_KEY_Down || key == GDK_KEY_KP_Down) {
+        const int count = gtk_tree_model_iter_n_children(gtk_combo_box_get_model(combo), nullptr);
+        const int step = key == GDK_KEY_Up || key == GDK_KEY_KP_Up ? -1 : 1;
+        const int next = gtk_combo_box_get_active(combo) + step;
+        if (next >= 0 && next < count) gtk_combo_box_set_active(combo, next);
+        return TRUE;
+    }
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
+    if (is_return(key) && focus && (focus == GTK_WIDGET(combo) || gtk_widget_is_ancestor(focus, GTK_WIDGET(combo)))) {
+        gtk_window_activate_default(GTK_WINDOW(dialog));
+        return TRUE;
+    }
+    return FALSE;
+}
+
 // Destroyed with its window, or by anyone else: answered as closed.
 void on_destroy(GtkWidget*, gpointer data) { static_cast<State*>(data)->answer({}, true); }
 
@@ -136,11 +161,10 @@ SheetHandle present(GtkWindow* parent, const Sheet& sheet, std::function<void(Sh
                            [](gpointer d) { delete static_cast<std::shared_ptr<State>*>(d); });
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), state.get());
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), state.get());
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(on_key_press), state.get());
     gtk_widget_show(dialog);
     if (!state->fields.empty())
         gtk_widget_grab_focus(GTK_WIDGET(state->fields.front()));
-    else if (state->choices)
-        gtk_widget_grab_focus(GTK_WIDGET(state->choices));
     else if (GtkWidget* first = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), 0))
         gtk_widget_grab_focus(first);
     return SheetHandle(state);

@@ -24,7 +24,9 @@ struct Sheet {
     std::string message;
     std::string detail;                // may be empty
     std::vector<std::string> buttons;  // the first is the default; Escape answers none
-    std::vector<std::string> choices;  // a list to pick one from, the first picked; may be empty
+    // A list to pick one from, the first picked, the arrow keys moving the
+    // pick; may be empty.
+    std::vector<std::string> choices;
     std::vector<SheetField> fields;    // under the texts, the first focused; may be empty
     // The message may be long (a page's): it scrolls instead of growing the
     // dialog past the screen.

@@ -242,7 +242,7 @@ describe('the request as posted', () => {
         user: { id: buf(0xfb, 0xff), name: 'ann', displayName: 42, icon: 'x' },
         pubKeyCredParams: [{ type: 'public-key', alg: -7, extra: 1 }, { alg: -257 }],
         excludeCredentials: [{ type: 'public-key', id: buf(4), transports: ['usb'] }],
-        authenticatorSelection: { authenticatorAttachment: 'platform', residentKey: 'required' },
+        authenticatorSelection: { authenticatorAttachment: 'platform', residentKey: 'required', userVerification: 'required' },
         extensions: { credProps: 'yes', prf: {} },
         attestation: 'direct',
         timeout: 60000,
@@ -260,7 +260,7 @@ describe('the request as posted', () => {
           user: { id: '-_8', name: 'ann', displayName: '42' },
           pubKeyCredParams: [{ type: 'public-key', alg: -7 }, { alg: -257 }],
           excludeCredentials: [{ type: 'public-key', id: 'BA' }],
-          authenticatorSelection: { authenticatorAttachment: 'platform' },
+          authenticatorSelection: { authenticatorAttachment: 'platform', userVerification: 'required' },
           extensions: { credProps: true },
         },
         userActive: true,
@@ -274,11 +274,15 @@ describe('the request as posted', () => {
     c.create({ publicKey: { challenge: buf(1), user: { id: buf(2) } } });
     c.get({ publicKey: { challenge: buf(1) } });
     c.get({ publicKey: { challenge: buf(1), rpId: 'app.example', allowCredentials: [{ type: 'public-key', id: buf(3) }] } });
+    c.get({ publicKey: { challenge: buf(1), userVerification: 'required', hints: ['client-device'] } });
+    c.create({ publicKey: { challenge: buf(1), user: { id: buf(2) }, authenticatorSelection: { residentKey: 'required' } } });
     await page.settle();
     assert.deepEqual(page.sent(), [
       { id: 1, kind: 'create', publicKey: { challenge: 'AQ', rp: {}, user: { id: 'Ag', name: '', displayName: '' } }, userActive: false },
       { id: 2, kind: 'get', publicKey: { challenge: 'AQ' }, userActive: false },
       { id: 3, kind: 'get', publicKey: { challenge: 'AQ', rpId: 'app.example', allowCredentials: [{ type: 'public-key', id: 'Aw' }] }, userActive: false },
+      { id: 4, kind: 'get', publicKey: { challenge: 'AQ', userVerification: 'required' }, userActive: false },
+      { id: 5, kind: 'create', publicKey: { challenge: 'AQ', rp: {}, user: { id: 'Ag', name: '', displayName: '' }, authenticatorSelection: {} }, userActive: false },
     ]);
   });
 

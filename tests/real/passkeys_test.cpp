@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "support/http_server.h"
 #include "support/keyring.h"
@@ -40,6 +41,8 @@ constexpr const char* kSiteScript = R"(<script>
       user: {id: bytes(user), name: user, displayName: user.toUpperCase()},
       pubKeyCredParams: [{type: 'public-key', alg: -7}], ...extra}});
   const signIn = (extra = {}) => navigator.credentials.get({publicKey: {challenge: bytes('sign in'), ...extra}});
+  const idOf = (name) => Uint8Array.from(atob(results[name].value.id.replace(/-/g, '+').replace(/_/g, '/')),
+                                         (c) => c.charCodeAt(0));
   const settle = (p) => p.then((c) => ({ok: true, value: c.toJSON(), instance: c instanceof PublicKeyCredential}),
                                (e) => ({ok: false, name: e.name, error: String(e)}));
   // One step per click: `steps` is a list of [report name, () => promise].
@@ -84,6 +87,15 @@ json verify(const json& input) {
     }
     unlink(path);
     return json::parse(out, nullptr, false);
+}
+
+// The verdict on `user`'s registration, as the site script makes it, and
+// one sign-in with it.
+json verify_sign_in(const std::string& user, const json& created, const json& signed_in) {
+    return verify({{"rp_id", "127.0.0.1"},
+                   {"origin", kOrigin},
+                   {"registration", {{"challenge", challenge("register " + user)}, {"credential", created["value"]}}},
+                   {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
 }
 
 class Passkeys : public SiteTest {
@@ -151,10 +163,7 @@ TEST_F(PasskeysWithKeyring, RegisteredAndSignedInAsAnIndependentRelyingPartyChec
     json signed_in = report("signed", app);
     ASSERT_TRUE(signed_in["ok"]) << signed_in.dump();
 
-    json verdict = verify({{"rp_id", "127.0.0.1"},
-                           {"origin", kOrigin},
-                           {"registration", {{"challenge", challenge("register ann")}, {"credential", created["value"]}}},
-                           {"assertions", {{{"challenge", challenge("sign in")}, {"credential", signed_in["value"]}}}}});
+    json verdict = verify_sign_in("ann", created, signed_in);
     ASSERT_TRUE(verdict.value("ok", false)) << verdict.dump() << "\n" << app.standard_error();
     EXPECT_EQ(verdict["registration"]["flags"], 0x41) << "user present and attested data, never user verified";
     EXPECT_EQ(verdict["registration"]["sign_count"], 0);
@@ -175,23 +184,34 @@ TEST_F(PasskeysWithKeyring, RegisteredAndSignedInAsAnIndependentRelyingPartyChec
     EXPECT_EQ(stored["passkeys"][0]["id"], created["value"]["id"]);
 }
 
+// A keyboard user: Return takes the picked account, the arrows pick another.
 TEST_F(PasskeysWithKeyring, TwoPasskeysForOneSiteAreOfferedInAPicker) {
     serve(R"(<script>
-      onClicks([['ann', () => create('ann')], ['bob', () => create('bob')], ['picked', () => signIn()],
-                ['cancelled', () => signIn()]]);
+      onClicks([['ann', () => create('ann')], ['bob', () => create('bob')], ['newest', () => signIn()],
+                ['down', () => signIn()], ['cancelled', () => signIn()]]);
     </script>)");
     Program app(test_program("site"));
     click_and_answer(app, "Return");
-    ASSERT_TRUE(report("ann", app)["ok"]);
+    json ann = report("ann", app);
+    ASSERT_TRUE(ann["ok"]);
     sleep(1);  // bob's passkey is the newer by its time
     click_and_answer(app, "Return");
-    ASSERT_TRUE(report("bob", app)["ok"]);
+    json bob = report("bob", app);
+    ASSERT_TRUE(bob["ok"]);
 
-    // Newest first: one step down is ann's.
-    click_and_answer(app, "Down Tab Return");
-    json picked = report("picked", app);
-    ASSERT_TRUE(picked["ok"]) << picked.dump();
-    EXPECT_EQ(picked["value"]["response"]["userHandle"], challenge("ann"));
+    // Newest first, and picked at first; one step down is ann's, and a step
+    // past the end stays there.
+    click_and_answer(app, "Return");
+    json newest = report("newest", app);
+    ASSERT_TRUE(newest["ok"]) << newest.dump();
+    click_and_answer(app, "Down Down Return");
+    json down = report("down", app);
+    ASSERT_TRUE(down["ok"]) << down.dump();
+    for (auto [created, user, signed_in] : {std::tuple{bob, "bob", newest}, {ann, "ann", down}}) {
+        json verdict = verify_sign_in(user, created, signed_in);
+        EXPECT_TRUE(verdict.value("ok", false)) << user << ": " << verdict.dump();
+        EXPECT_EQ(signed_in["value"]["response"]["userHandle"], challenge(user));
+    }
 
     click_and_answer(app, "Escape");
     json cancelled = report("cancelled", app);
@@ -229,8 +249,6 @@ TEST_F(PasskeysWithKeyring, AnAbortWhileTheDialogShowsRejectsAndFreesTheWayForTh
 // What a site with nothing here, or with a passkey it excludes, is told.
 TEST_F(PasskeysWithKeyring, NoticesOnceAndAPasskeyMadeAgainReplacesTheOld) {
     serve(R"(<script>
-      const idOf = (name) => Uint8Array.from(atob(results[name].value.id.replace(/-/g, '+').replace(/_/g, '/')),
-                                             (c) => c.charCodeAt(0));
       const only = (name) => ({allowCredentials: [{type: 'public-key', id: idOf(name)}]});
       onClicks([['none', () => signIn()], ['noneAgain', () => signIn()], ['first', () => create('ann')],
                 ['excluded', () => create('ann', {excludeCredentials: [{type: 'public-key', id: idOf('first')}]})],
@@ -259,6 +277,84 @@ TEST_F(PasskeysWithKeyring, NoticesOnceAndAPasskeyMadeAgainReplacesTheOld) {
     EXPECT_EQ(report("old", app)["name"], "NotAllowedError");
     click_and_answer(app, "Return");
     EXPECT_TRUE(report("new", app)["ok"]);
+}
+
+// What a site's code catches names the cause, not only the kind.
+TEST_F(PasskeysWithKeyring, EachErrorReachesThePageWithItsOwnMessage) {
+    serve(R"(<script>
+      onClicks([['first', () => create('ann')],
+                ['excluded', () => create('ann', {excludeCredentials: [{type: 'public-key', id: idOf('first')}]})],
+                ['foreignRp', () => create('ann', {rp: {id: 'example.com', name: 'Other'}})],
+                ['rs256Only', () => create('ann', {pubKeyCredParams: [{type: 'public-key', alg: -257}]})],
+                ['cancelled', () => signIn()]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("first", app)["ok"]);
+    struct Case {
+        const char* step;
+        const char* keys;  // the dialog's answer; none shows when empty
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"excluded", "Return", "InvalidStateError: The authenticator already holds one of the excluded credentials."},
+             Case{"foreignRp", "", "SecurityError: The page's origin may not use passkeys for this relying party ID."},
+             Case{"rs256Only", "",
+                  "NotSupportedError: None of the requested algorithms is supported; this authenticator makes ES256 keys."},
+             Case{"cancelled", "Escape", "NotAllowedError: The operation either timed out or was not allowed."},
+         }) {
+        if (*c.keys)
+            click_and_answer(app, c.keys);
+        else
+            x.click(main_window(app), 200, 200);
+        EXPECT_EQ(report(c.step, app)["error"], std::string(c.error)) << c.step;
+    }
+}
+
+// A keyring locked since the last use: its own prompt comes first, and the
+// program asks only once it is open; a refused prompt asks nothing more.
+TEST_F(PasskeysWithKeyring, ALockedKeyringIsOpenedBeforeTheUserIsAsked) {
+    serve(R"(<script>
+      onClicks([['first', () => create('ann')], ['refused', () => create('bob')], ['second', () => create('bob')]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    ASSERT_TRUE(report("first", app)["ok"]);
+
+    auto prompts = [&] {
+        std::vector<XWindowInfo> shown;
+        if (pid_t p = keyring.prompter(); p > 0)
+            for (const auto& w : x.top_windows(p))
+                if (w.viewable) shown.push_back(w);
+        return shown;
+    };
+    // Clicks the page and returns the keyring's prompt, once it shows.
+    auto click_to_prompt = [&]() -> std::optional<XWindowInfo> {
+        x.click(main_window(app), 200, 200);
+        std::optional<XWindowInfo> prompt;
+        wait_until([&] { return (prompt = prompts().empty() ? std::nullopt : std::optional(prompts().front())); },
+                   20s);
+        EXPECT_TRUE(x.dialogs(app.pid()).empty()) << "the program asked before the keyring was open";
+        return prompt;
+    };
+    keyring.lock();
+    auto prompt = click_to_prompt();
+    ASSERT_TRUE(prompt) << "no keyring prompt\n" << app.standard_error();
+    x.type_keys(prompt->id, "Escape");
+    json refused = report("refused", app);
+    EXPECT_EQ(refused["name"], "NotAllowedError") << refused.dump();
+    EXPECT_TRUE(x.dialogs(app.pid()).empty());
+    ASSERT_TRUE(wait_until([&] { return prompts().empty(); }, 10s)) << "the keyring prompt stays";
+
+    prompt = click_to_prompt();
+    ASSERT_TRUE(prompt) << "no keyring prompt\n" << app.standard_error();
+    x.type_keys(prompt->id, "l o g i n space p a s s w o r d Return");
+    auto dialog = x.wait_for_dialog(app.pid(), 20s);
+    ASSERT_TRUE(dialog) << "no dialog once the keyring is open\n" << app.standard_error();
+    x.type_keys(dialog->id, "Return");
+    json second = report("second", app);
+    EXPECT_TRUE(second["ok"]) << second.dump();
+    EXPECT_EQ(store()["passkeys"].size(), 2u);
 }
 
 // The dialog is modal, so the user cannot close its window; a page can.
@@ -313,7 +409,7 @@ TEST_F(PasskeysWithKeyring, AFrameOfAnotherSiteCannotStartACeremony) {
     main_window(app);
     auto frame = foreign.wait_for_report("frame", 30s);
     ASSERT_TRUE(frame) << app.standard_error();
-    const json refused = {{"error", "NotAllowedError"}, {"message", ""}};
+    const json refused = {{"error", "NotAllowedError"}, {"message", "The operation either timed out or was not allowed."}};
     EXPECT_EQ((*frame)["create"], refused);
     EXPECT_EQ((*frame)["get"], refused);
     EXPECT_EQ((*frame)["available"], refused);
@@ -348,18 +444,45 @@ TEST_F(PasskeysWithKeyring, MalformedMessagesAreAnsweredWithoutADialog) {
     Program app(test_program("site"));
     x.click(main_window(app), 200, 200);
     json r = report("answers", app);
-    auto error = [](const char* name) { return json({{"error", name}, {"message", ""}}); };
-    EXPECT_EQ(r["notJson"], error("TypeError"));
-    EXPECT_EQ(r["unknownKind"], error("TypeError"));
-    EXPECT_EQ(r["negativeId"], error("TypeError"));
-    EXPECT_EQ(r["badChallenge"], error("TypeError"));
-    EXPECT_EQ(r["emptyUser"], error("TypeError"));
-    EXPECT_EQ(r["rs256Only"], error("NotSupportedError"));
-    EXPECT_EQ(r["foreignRp"], error("SecurityError"));
-    EXPECT_EQ(r["noActivation"], error("NotAllowedError"));
+    for (auto [name, error] : {std::pair{"notJson", "TypeError"}, {"unknownKind", "TypeError"},
+                               {"negativeId", "TypeError"}, {"badChallenge", "TypeError"}, {"emptyUser", "TypeError"},
+                               {"rs256Only", "NotSupportedError"}, {"foreignRp", "SecurityError"},
+                               {"noActivation", "NotAllowedError"}}) {
+        EXPECT_EQ(r[name]["error"], error) << name;
+        EXPECT_NE(r[name].value("message", ""), "") << name;
+    }
     EXPECT_EQ(r["strayCancel"], json::object());
     EXPECT_EQ(r["unknownHandler"], "rejected");
     EXPECT_TRUE(x.dialogs(app.pid()).empty());
+}
+
+// This build cannot verify the user: a site that requires it is refused at
+// once, and the passkey it already has stays the one that signs.
+TEST_F(PasskeysWithKeyring, ARequiredUserVerificationIsRefusedBeforeAnythingIsAskedOrMade) {
+    serve(R"(<script>
+      onClicks([['first', () => create('alice', {authenticatorSelection: {userVerification: 'preferred'}})],
+                ['create', () => create('alice', {authenticatorSelection: {userVerification: 'required'}})],
+                ['get', () => signIn({userVerification: 'required'})],
+                ['signed', () => signIn({userVerification: 'preferred'})]]);
+    </script>)");
+    Program app(test_program("site"));
+    click_and_answer(app, "Return");
+    json first = report("first", app);
+    ASSERT_TRUE(first["ok"]) << first.dump();
+    const json before = store();
+    for (const char* step : {"create", "get"}) {
+        x.click(main_window(app), 200, 200);
+        json refused = report(step, app);
+        EXPECT_EQ(refused["name"], "NotAllowedError") << step << ": " << refused.dump();
+        EXPECT_TRUE(x.dialogs(app.pid()).empty()) << step << " asked the user";
+    }
+    EXPECT_EQ(store(), before) << "a refused registration made or replaced a passkey";
+
+    click_and_answer(app, "Return");
+    json signed_in = report("signed", app);
+    ASSERT_TRUE(signed_in["ok"]) << signed_in.dump();
+    json verdict = verify_sign_in("alice", first, signed_in);
+    EXPECT_TRUE(verdict.value("ok", false)) << verdict.dump() << "\n" << app.standard_error();
 }
 
 TEST_F(Passkeys, WithoutASecretServiceNothingIsOfferedAndNothingAsked) {

@@ -1,6 +1,6 @@
 #include "support/keyring.h"
 
-#include <glib.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +53,44 @@ Keyring::Keyring(const Session&) {
 }
 
 Keyring::~Keyring() { stop(pid_); }
+
+namespace {
+
+GVariant* call_sync(const char* name, const char* path, const char* interface, const char* method,
+                    GVariant* args, GError** error) {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error);
+    if (!bus) return nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, name, path, interface, method, args, nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, -1, nullptr, error);
+    g_object_unref(bus);
+    return reply;
+}
+
+}  // namespace
+
+void Keyring::lock() {
+    const gchar* login[] = {"/org/freedesktop/secrets/collection/login", nullptr};
+    GError* error = nullptr;
+    GVariant* reply = call_sync("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
+                                "Lock", g_variant_new("(^ao)", login), &error);
+    if (!reply) {
+        std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error("the keyring did not lock: " + message);
+    }
+    g_variant_unref(reply);
+}
+
+pid_t Keyring::prompter() const {
+    GVariant* reply = call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                "GetConnectionUnixProcessID", g_variant_new("(s)", "org.gnome.keyring.SystemPrompter"),
+                                nullptr);
+    if (!reply) return -1;
+    guint32 pid = 0;
+    g_variant_get(reply, "(u)", &pid);
+    g_variant_unref(reply);
+    return pid_t(pid);
+}
 
 BareBus::BareBus() {
     char tmpl[] = "/tmp/vyre-bus-XXXXXX.conf";

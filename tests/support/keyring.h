@@ -18,6 +18,13 @@ public:
     Keyring(const Keyring&) = delete;
     Keyring& operator=(const Keyring&) = delete;
 
+    // Locks the login keyring, as a screen lock would; opening it again
+    // takes its password ("login password") in the keyring's own prompt.
+    void lock();
+    // The process that shows that prompt (the bus starts it when the daemon
+    // first asks); -1 while there is none.
+    pid_t prompter() const;
+
 private:
     pid_t pid_ = -1;
 };

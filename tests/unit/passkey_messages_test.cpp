@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "app/passkey/passkey_messages.h"
@@ -16,7 +17,7 @@ const char* kCreate = R"({"id":7,"kind":"create","userActive":true,"publicKey":{
   "user":{"id":"dXNlcg","name":"ann","displayName":"Ann"},
   "pubKeyCredParams":[{"type":"public-key","alg":-7},{"type":"public-key","alg":-257}],
   "excludeCredentials":[{"type":"public-key","id":"ZXg"}],
-  "authenticatorSelection":{"authenticatorAttachment":"platform","residentKey":"required"},
+  "authenticatorSelection":{"authenticatorAttachment":"platform","residentKey":"required","userVerification":"required"},
   "extensions":{"credProps":true},"hints":["x"]}})";
 
 TEST(PasskeyMessages, ReadsAWholeCreateRequest) {
@@ -35,6 +36,7 @@ TEST(PasskeyMessages, ReadsAWholeCreateRequest) {
     ASSERT_EQ(c.exclude.size(), 1u);
     EXPECT_EQ(c.exclude[0].id, "ZXg");
     EXPECT_EQ(c.selection->authenticator_attachment, "platform");
+    EXPECT_EQ(c.selection->user_verification, "required");
     EXPECT_TRUE(c.cred_props);
 }
 
@@ -54,6 +56,10 @@ TEST(PasskeyMessages, DefaultsOfAMinimalRequest) {
     ASSERT_TRUE(get) << get.error();
     EXPECT_FALSE(std::get<GetOptions>(get->body).rp_id);
     EXPECT_TRUE(std::get<GetOptions>(get->body).allow.empty());
+    EXPECT_FALSE(std::get<GetOptions>(get->body).user_verification);
+    auto verified = parse_request(R"({"kind":"get","publicKey":{"challenge":"AA","userVerification":"required"}})");
+    ASSERT_TRUE(verified) << verified.error();
+    EXPECT_EQ(std::get<GetOptions>(verified->body).user_verification, "required");
     EXPECT_TRUE(std::holds_alternative<AvailableRequest>(parse_request(R"({"kind":"available"})")->body));
     EXPECT_TRUE(std::holds_alternative<CancelRequest>(parse_request(R"({"id":3,"kind":"cancel"})")->body));
 }
@@ -105,11 +111,23 @@ TEST(PasskeyMessages, MalformedRequestsAreRefused) {
 }
 
 TEST(PasskeyMessages, RepliesAreCompactWithSortedKeys) {
-    EXPECT_EQ(error_reply(PasskeyError::NotAllowed), R"({"error":"NotAllowedError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::Security), R"({"error":"SecurityError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::InvalidState), R"({"error":"InvalidStateError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::NotSupported), R"({"error":"NotSupportedError","message":""})");
-    EXPECT_EQ(error_reply(PasskeyError::Type), R"({"error":"TypeError","message":""})");
+    EXPECT_EQ(error_reply(PasskeyError::NotAllowed),
+              R"({"error":"NotAllowedError","message":"The operation either timed out or was not allowed."})");
+    // Each name says what it is about: the page's exception is all a site's
+    // developer gets.
+    std::set<std::string> messages;
+    for (auto [error, name] : {std::pair{PasskeyError::NotAllowed, "NotAllowedError"},
+                               {PasskeyError::Security, "SecurityError"},
+                               {PasskeyError::InvalidState, "InvalidStateError"},
+                               {PasskeyError::NotSupported, "NotSupportedError"},
+                               {PasskeyError::Type, "TypeError"}}) {
+        const json reply = json::parse(error_reply(error));
+        EXPECT_EQ(reply.size(), 2u);
+        EXPECT_EQ(reply["error"], name);
+        const std::string message = reply["message"];
+        EXPECT_FALSE(message.empty()) << name;
+        EXPECT_TRUE(messages.insert(message).second) << name << " shares its message";
+    }
     EXPECT_EQ(available_reply(true), R"({"available":true})");
     EXPECT_EQ(cancel_reply(), "{}");
 

@@ -29,6 +29,12 @@ namespace {
 // This build asks for presence with a dialog; it does not verify the user.
 constexpr std::uint8_t kFlags = kUserPresent;
 
+// A site that insists on a verified user must be refused before anything is
+// shown or made: a passkey it would not accept could replace one it does.
+bool refuses_verification(const std::optional<std::string>& user_verification) {
+    return user_verification == "required" && !(kFlags & kUserVerified);
+}
+
 // What all windows share: one ceremony at a time in the whole program.
 struct PasskeyState : std::enable_shared_from_this<PasskeyState> {
     explicit PasskeyState(PasskeySetup s) : setup(std::move(s)) {}
@@ -95,22 +101,47 @@ struct Ceremony {
     void notice(const DialogText& text, PasskeyError error) const {
         ask(text, {}, [error](const Ceremony& c, shell::SheetAnswer) { c.fail(error); });
     }
-    // Blocking key work on a thread of its own; its result comes back here.
+    // Blocking work on a thread of its own; its result comes back here.
     template <typename T>
-    void off_main(std::function<std::optional<T>(const Bytes& wrap_key)> work,
-                  std::function<void(const Ceremony&, std::optional<T>)> then) const {
+    void on_worker(std::function<T()> work, std::function<void(const Ceremony&, T)> then) const {
         std::thread([self = *this, work = std::move(work), then = std::move(then)]() mutable {
-            std::optional<T> result;
-            if (auto key = shell::wrap_key(self.state->setup.app_id)) {
-                result = work(*key);
-                wipe(*key);
-            } else {
-                log(key.error());
-            }
+            T result = work();
             shell::run_on_main([self, then = std::move(then), result = std::move(result)]() mutable {
                 then(self, std::move(result));
             });
         }).detach();
+    }
+    // Key work under the wrap key.
+    template <typename T>
+    void off_main(std::function<std::optional<T>(const Bytes& wrap_key)> work,
+                  std::function<void(const Ceremony&, std::optional<T>)> then) const {
+        on_worker<std::optional<T>>(
+            [app_id = state->setup.app_id, work = std::move(work)]() -> std::optional<T> {
+                auto key = shell::wrap_key(app_id);
+                if (!key) {
+                    log(key.error());
+                    return std::nullopt;
+                }
+                auto result = work(*key);
+                wipe(*key);
+                return result;
+            },
+            std::move(then));
+    }
+    // Runs `then` once the keyring that holds the wrap key is open. A locked
+    // one asks for its password now, before our dialog: a user who asked to
+    // go on must not then meet a prompt that can still end it.
+    void with_keyring_open(std::function<void(const Ceremony&)> then) const {
+        on_worker<bool>(
+            [app_id = state->setup.app_id] {
+                auto open = shell::open_keyring(app_id);
+                if (!open) log(open.error());
+                return open.ok();
+            },
+            [then = std::move(then)](const Ceremony& c, bool open) {
+                if (!open || !c.state->ceremonies.is_current(c.token)) return c.fail(PasskeyError::NotAllowed);
+                then(c);
+            });
     }
 };
 
@@ -156,7 +187,8 @@ void create_passkey(const Ceremony& c, const CreateOptions& options, const Store
             return p.type == "public-key" && p.alg == -7;
         }))
         return c.fail(PasskeyError::NotSupported);
-    if (options.selection && options.selection->authenticator_attachment == "cross-platform")
+    if (options.selection && (options.selection->authenticator_attachment == "cross-platform" ||
+                              refuses_verification(options.selection->user_verification)))
         return c.fail(PasskeyError::NotAllowed);
     const UiLanguage language = detect_ui_language();
     if (!excluded_passkeys(store, *rp_id, ids_of(options.exclude)).empty())
@@ -166,20 +198,22 @@ void create_passkey(const Ceremony& c, const CreateOptions& options, const Store
     const std::string user_handle = base64url_encode(*user_id);
     const std::string& account = options.user.name.empty() ? options.user.display_name : options.user.name;
 
-    c.ask(consent(c.state->setup.product, prompt_reason(true, *rp_id, language), account, language), {},
-          [options, rp_id = *rp_id, client_data = *client_data, user_handle](const Ceremony& c, shell::SheetAnswer a) {
-              if (a.button != 0 || !c.state->ceremonies.is_current(c.token)) return c.fail(PasskeyError::NotAllowed);
-              c.off_main<NewPasskey>(
-                  [](const Bytes& wrap_key) -> std::optional<NewPasskey> {
-                      auto key = create_key(wrap_key);
-                      auto id = random_bytes(16);
-                      if (!key || !id) return std::nullopt;
-                      return NewPasskey{std::move(*key), std::move(*id)};
-                  },
-                  [options, rp_id, client_data, user_handle](const Ceremony& c, std::optional<NewPasskey> made) {
-                      finish_creation(c, options, rp_id, client_data, user_handle, std::move(made));
-                  });
-          });
+    auto consented = [options, rp_id = *rp_id, client_data = *client_data, user_handle](const Ceremony& c,
+                                                                                        shell::SheetAnswer a) {
+        if (a.button != 0 || !c.state->ceremonies.is_current(c.token)) return c.fail(PasskeyError::NotAllowed);
+        c.off_main<NewPasskey>(
+            [](const Bytes& wrap_key) -> std::optional<NewPasskey> {
+                auto key = create_key(wrap_key);
+                auto id = random_bytes(16);
+                if (!key || !id) return std::nullopt;
+                return NewPasskey{std::move(*key), std::move(*id)};
+            },
+            [options, rp_id, client_data, user_handle](const Ceremony& c, std::optional<NewPasskey> made) {
+                finish_creation(c, options, rp_id, client_data, user_handle, std::move(made));
+            });
+    };
+    DialogText text = consent(c.state->setup.product, prompt_reason(true, *rp_id, language), account, language);
+    c.with_keyring_open([text, consented](const Ceremony& c) { c.ask(text, {}, consented); });
 }
 
 void sign_for(const Ceremony& c, const Passkey& passkey, const std::string& client_data) {
@@ -204,6 +238,7 @@ void get_assertion(const Ceremony& c, const GetOptions& options, const Store& st
     if (!rp_id) return c.fail(PasskeyError::Security);
     auto client_data = client_data_json("webauthn.get", options.challenge, c.origin);
     if (!client_data) return c.fail(PasskeyError::Type);
+    if (refuses_verification(options.user_verification)) return c.fail(PasskeyError::NotAllowed);
     const UiLanguage language = detect_ui_language();
     auto candidates = order_candidates(allowed_passkeys(store, *rp_id, ids_of(options.allow)));
     if (candidates.empty()) {
@@ -220,10 +255,12 @@ void get_assertion(const Ceremony& c, const GetOptions& options, const Store& st
             return c.fail(PasskeyError::NotAllowed);
         sign_for(c, candidates[std::size_t(chosen)], client_data);
     };
-    if (candidates.size() == 1)
-        c.ask(consent(c.state->setup.product, prompt_reason(false, *rp_id, language), labels[0], language), {}, then);
-    else
-        c.ask(account_picker(*rp_id, language), labels, then);
+    const bool picking = candidates.size() > 1;
+    DialogText text = picking ? account_picker(*rp_id, language)
+                              : consent(c.state->setup.product, prompt_reason(false, *rp_id, language), labels[0],
+                                        language);
+    std::vector<std::string> choices = picking ? labels : std::vector<std::string>{};
+    c.with_keyring_open([text, choices, then](const Ceremony& c) { c.ask(text, choices, then); });
 }
 
 // Runs once passkeys are known to be usable or not; the window may be gone.

@@ -58,7 +58,8 @@ Result<void> decode_rp(json::Value v, RelyingParty& out) {
 
 Result<void> decode_selection(json::Value v, std::optional<Selection>& out) {
     static constexpr json::Field<Selection> fields[] = {
-        json::defaulted<&Selection::authenticator_attachment>("authenticatorAttachment")};
+        json::defaulted<&Selection::authenticator_attachment>("authenticatorAttachment"),
+        json::defaulted<&Selection::user_verification>("userVerification")};
     if (v.json().is_null()) {
         out.reset();
         return {};
@@ -98,6 +99,7 @@ Result<void> decode_get(json::Value v, GetOptions& out) {
     static constexpr json::Field<GetOptions> fields[] = {
         json::required<&GetOptions::challenge>("challenge"),
         json::defaulted<&GetOptions::rp_id>("rpId"),
+        json::defaulted<&GetOptions::user_verification>("userVerification"),
         json::Field<GetOptions>{"allowCredentials", false,
                                 [](json::Value x, GetOptions& o) { return decode_descriptors(x, o.allow); }},
     };
@@ -149,9 +151,20 @@ Result<Request> parse_request(std::string_view text) {
 }
 
 std::string error_reply(PasskeyError error) {
-    static constexpr const char* names[] = {"NotAllowedError", "SecurityError", "InvalidStateError",
-                                            "NotSupportedError", "TypeError"};
-    return text_of(Json{{"error", names[static_cast<int>(error)]}, {"message", ""}});
+    struct Named {
+        const char* name;
+        const char* message;
+    };
+    // What a site's developer reads in the page's exception.
+    static constexpr Named errors[] = {
+        {"NotAllowedError", "The operation either timed out or was not allowed."},
+        {"SecurityError", "The page's origin may not use passkeys for this relying party ID."},
+        {"InvalidStateError", "The authenticator already holds one of the excluded credentials."},
+        {"NotSupportedError", "None of the requested algorithms is supported; this authenticator makes ES256 keys."},
+        {"TypeError", "Invalid options"},
+    };
+    const Named& e = errors[static_cast<int>(error)];
+    return text_of(Json{{"error", e.name}, {"message", e.message}});
 }
 
 std::string available_reply(bool available) { return text_of(Json{{"available", available}}); }

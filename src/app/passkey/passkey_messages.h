@@ -35,6 +35,7 @@ struct RelyingParty {
 
 struct Selection {
     std::optional<std::string> authenticator_attachment;
+    std::optional<std::string> user_verification;  // "required", "preferred", "discouraged"
 };
 
 struct CreateOptions {
@@ -50,6 +51,7 @@ struct CreateOptions {
 struct GetOptions {
     std::string challenge;
     std::optional<std::string> rp_id;
+    std::optional<std::string> user_verification;
     std::vector<Descriptor> allow;
 };
 
@@ -68,6 +70,7 @@ Result<Request> parse_request(std::string_view text);
 
 enum class PasskeyError { NotAllowed, Security, InvalidState, NotSupported, Type };
 
+// The error's name and a message of its own, which the page's exception carries.
 std::string error_reply(PasskeyError error);
 std::string available_reply(bool available);
 std::string cancel_reply();

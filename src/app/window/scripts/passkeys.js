@@ -128,6 +128,7 @@
 
   const descriptor = (d) => ({ type: d.type, id: toBase64Url(bytesOf(d.id)) });
   const textOf = (value) => (value === undefined || value === null ? '' : String(value));
+  const optionalText = (value) => (value === undefined ? undefined : String(value));
   const required = (value, name) => {
     if (value === undefined || value === null) throw new TypeError(`Missing required member "${name}"`);
     return value;
@@ -145,7 +146,10 @@
         pubKeyCredParams: listOf(publicKey.pubKeyCredParams, (p) => ({ type: p.type, alg: p.alg })),
         excludeCredentials: listOf(publicKey.excludeCredentials, descriptor),
         authenticatorSelection: authenticatorSelection === undefined || authenticatorSelection === null
-          ? undefined : { authenticatorAttachment: authenticatorSelection.authenticatorAttachment },
+          ? undefined : {
+            authenticatorAttachment: authenticatorSelection.authenticatorAttachment,
+            userVerification: optionalText(authenticatorSelection.userVerification),
+          },
         extensions: extensions === undefined || extensions === null
           ? undefined : { credProps: Boolean(extensions.credProps) },
       },
@@ -158,6 +162,7 @@
     publicKey: {
       challenge: toBase64Url(bytesOf(publicKey.challenge)),
       rpId: publicKey.rpId,
+      userVerification: optionalText(publicKey.userVerification),
       allowCredentials: listOf(publicKey.allowCredentials, descriptor),
     },
     userActive: isUserActive(),
