@@ -104,6 +104,13 @@ struct EngineDownloads {
     std::map<std::uint64_t, Entry> pending;
 };
 
+// The window told of an engine download: its own, else the main window.
+std::string told_window(shell::App& app, const std::string& label) {
+    if (app.window(label)) return label;
+    auto setup = app.state<WindowDownloadSetup>();
+    return setup ? setup->main_label : label;
+}
+
 DownloadSettings settings_of(shell::App& app) {
     DownloadSettings settings;
     settings.download_dir = configured_download_dir(app);
@@ -137,7 +144,8 @@ shell::DownloadHook engine_download_hook(shell::App& app) {
             // downloads have none.
             DownloadFileParams params{event.url, engine_download_name(event), std::nullopt, event.user_agent,
                                       event.page_url};
-            start_fetch(std::move(params), settings_of(app), std::make_shared<WindowPage>(app, event.label),
+            start_fetch(std::move(params), settings_of(app),
+                        std::make_shared<WindowPage>(app, told_window(app, event.label)),
                         [](Result<void> done) {
                             if (!done) log("Download failed: " + done.error());
                         });
@@ -172,9 +180,7 @@ shell::DownloadHook engine_download_hook(shell::App& app) {
                 downloads->pending.erase(it);
             }
         }
-        std::string label = event.label;
-        if (!app.window(label))
-            if (auto setup = app.state<WindowDownloadSetup>()) label = setup->main_label;
+        std::string label = told_window(app, event.label);
         bool has_window = app.window(label) != nullptr;
         WindowPage page(app, label);
         auto toast = [&](DownloadMessage m) {
