@@ -146,7 +146,6 @@ std::optional<std::uint64_t> expected_length(WebKitDownload* download) {
 void report_end(WebKitDownload* download, Tracked* t) {
     if (t->cancelled || t->reported) return;
     t->reported = true;
-    if (t->stopped) t->failure = DownloadFailure::Stopped;
     t->hook->ended(DownloadEnded{t->id, t->label, url_of(download), destination_of(download), t->failure, t->error,
                                  webkit_download_get_received_data_length(download), expected_length(download)});
 }
@@ -163,7 +162,9 @@ gboolean on_stop_time_up(gpointer data) {
     // not removed by now goes here, the engine's own file beside ours too.
     for (WebKitDownload* d : downloads.running) {
         if (auto destination = destination_of(d)) g_unlink((destination->string() + ".wkdownload").c_str());
-        report_end(d, static_cast<Tracked*>(g_object_get_data(G_OBJECT(d), "vyre-download")));
+        auto* t = static_cast<Tracked*>(g_object_get_data(G_OBJECT(d), "vyre-download"));
+        t->failure = DownloadFailure::Stopped;
+        report_end(d, t);
     }
     downloads.running.clear();  // the program ends: their references with it
     continue_exit(downloads);
@@ -176,7 +177,15 @@ void on_finished(WebKitDownload* download, gpointer data) {
     report_end(download, t);
     EngineDownloads& downloads = *t->downloads;
     if (downloads.running.erase(download)) g_object_unref(download);
-    if (downloads.stopping && downloads.running.empty()) continue_exit(downloads);
+    // Not inside the download's signal: the exit destroys its web view.
+    if (downloads.stopping && downloads.running.empty())
+        g_idle_add_full(
+            G_PRIORITY_HIGH,
+            [](gpointer data) -> gboolean {
+                continue_exit(*static_cast<EngineDownloads*>(data));
+                return G_SOURCE_REMOVE;
+            },
+            &downloads, nullptr);
 }
 
 }  // namespace
