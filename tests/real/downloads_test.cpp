@@ -231,7 +231,10 @@ TEST_F(Downloads, QuitRemovesTheHiddenFilesOfRunningDownloads) {
           const params = {url: ')" + files.url("/command.bin") + R"(', filename: 'big' + i + '.bin'};
           __VYRE_NATIVE__.core.invoke('download_file', {params}).catch(() => {});
         }
-        await gate('quit');
+        // A load in flight as the navigation turns into a download is cancelled.
+        for (;;) {
+          try { await gate('quit'); break; } catch (e) { await pause(100); }
+        }
         __VYRE_NATIVE__.core.invoke('quit_app');
       });
     </script></body></html>)");
