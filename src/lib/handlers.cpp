@@ -5,16 +5,24 @@
 #include "app/window/page_address.h"
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
+#include "base/log.h"
 #include "lib/app_menu.h"
 #include "lib/windows.h"
 #include "shell/main_thread.h"
 #include "shell/sheets.h"
+#include "util/download_file.h"
 
 namespace vyre {
 
 using shell::App;
 using shell::Window;
 using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::chrono::seconds kStopTransfersBound{1};
+
+}  // namespace
 
 bool popover_hides_on_blur(const BlurFacts& facts) {
     if (!facts.visible.value_or(false)) return false;
@@ -111,6 +119,9 @@ void Handlers::run_event(App& app, shell::RunEvent event) const {
     switch (event) {
         case shell::RunEvent::Exit:
             if (flags.restore_flag) window::save_last_url(app);
+            // Their hidden files go with them; one that does not stop in
+            // time is left to the sweep of a later start.
+            if (!download::stop_transfers(kStopTransfersBound)) log("Downloads still running at exit");
             break;
         case shell::RunEvent::Reopen:
             if (!window::any_window_visible(app)) bring_back_main_window(app);

@@ -183,9 +183,11 @@ void App::exit(int status) {
         G_PRIORITY_HIGH,
         [](gpointer self) -> gboolean {
             auto* app = static_cast<App*>(self);
+            // First, so that the engine clears up while the handlers run.
+            app->stop_downloads();
             if (app->run_event_) app->run_event_(*app, RunEvent::Exit);
             for (auto& p : app->builder_.plugins_) p->exiting(*app);
-            app->finish_exit();
+            app->when_downloads_stopped([app] { app->finish_exit(); });
             return G_SOURCE_REMOVE;
         },
         this, nullptr);

@@ -28,6 +28,7 @@
 namespace vyre::shell {
 
 class App;
+struct EngineDownloads;
 
 struct WindowEvent {
     enum class Kind { CloseRequested, Focused, Unfocused, Destroyed };
@@ -163,6 +164,10 @@ private:
     void page_load(Window& window, PageLoad kind);
     void web_process_terminated(Window& window);
     void download_started(WebKitDownload* download);
+    // At exit: cancels the engine's downloads. `then` runs once they have
+    // cleared up their files, or a second after the cancel at most.
+    void stop_downloads();
+    void when_downloads_stopped(std::function<void()> then);
     WebKitWebContext* web_context();
     void serve_app_pages(WebKitWebContext* context);
     GtkWidget* build_menu_bar(Window& window);
@@ -187,6 +192,7 @@ private:
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
     DownloadHook download_hook_;
+    std::shared_ptr<EngineDownloads> downloads_;
     std::optional<MenuBarSpec> menu_;
     bool menu_syncing_ = false;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;

@@ -163,9 +163,14 @@ Result<void> download_file(const DownloadFileParams& params, const DownloadSetti
 
 void start_download(DownloadFileParams params, DownloadSettings settings, std::shared_ptr<DownloadPage> page,
                     std::function<void(Result<void>)> done) {
-    const auto language = params.language;
     // Told at once: a download waits for nothing before it starts.
-    page->run_script(toast_script(get_download_message_with_lang(DownloadMessage::Start, language)));
+    page->run_script(toast_script(get_download_message_with_lang(DownloadMessage::Start, params.language)));
+    start_fetch(std::move(params), std::move(settings), std::move(page), std::move(done));
+}
+
+void start_fetch(DownloadFileParams params, DownloadSettings settings, std::shared_ptr<DownloadPage> page,
+                 std::function<void(Result<void>)> done) {
+    const auto language = params.language;
     std::function<void()> transfer = [params = std::move(params), settings = std::move(settings), page,
                                       done]() mutable {
         Result<void> result = fetch_download(params, settings, *page);
@@ -178,12 +183,18 @@ void start_download(DownloadFileParams params, DownloadSettings settings, std::s
     done(fail("Too many downloads at once"));
 }
 
+bool stop_transfers(std::chrono::milliseconds bound) {
+    stop_all_transfers();
+    return transfer_threads().stop(bound);
+}
+
 Result<void> fetch_download(const DownloadFileParams& params, const DownloadSettings& settings, DownloadPage& page) {
     auto toast = [&](DownloadMessage m) {
         page.run_script(toast_script(get_download_message_with_lang(m, params.language)));
     };
     auto failed = [&](DownloadMessage m, std::string error) -> Result<void> {
-        toast(m);
+        // At exit the window goes too: nothing to tell.
+        if (!transfers_stopped()) toast(m);
         return fail(std::move(error));
     };
 

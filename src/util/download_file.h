@@ -3,6 +3,7 @@
 // under a free name in the download directory.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,6 +65,13 @@ Result<void> fetch_download(const DownloadFileParams& params, const DownloadSett
 // holds (the page's reply among it) is released there too.
 void start_download(DownloadFileParams params, DownloadSettings settings, std::shared_ptr<DownloadPage> page,
                     std::function<void(Result<void>)> done);
+// The same without the start toast.
+void start_fetch(DownloadFileParams params, DownloadSettings settings, std::shared_ptr<DownloadPage> page,
+                 std::function<void(Result<void>)> done);
+
+// At exit: ends every transfer, removing its file, and waits at most
+// `bound` for them; whether all ended. Nothing starts after.
+bool stop_transfers(std::chrono::milliseconds bound);
 
 // Toasts the saved file with its reveal action and records it.
 void show_download_finished(DownloadPage& page, const std::optional<std::filesystem::path>& path,

@@ -74,7 +74,9 @@ void remove_partial(const fs::path& path) {
 }
 
 bool is_partial_name(std::string_view name) {
-    constexpr std::string_view prefix = ".vyre-", suffix = ".part";
+    constexpr std::string_view prefix = ".vyre-", suffix = ".part", engine_suffix = ".wkdownload";
+    // The web engine writes beside the file it was given, under this name.
+    if (name.ends_with(engine_suffix)) name.remove_suffix(engine_suffix.size());
     if (name.size() != prefix.size() + 16 + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
         return false;
     std::string_view digits = name.substr(prefix.size(), 16);

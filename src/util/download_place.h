@@ -27,7 +27,8 @@ Result<std::filesystem::path> move_to_free_name(const std::filesystem::path& fro
 // is logged.
 void remove_partial(const std::filesystem::path& path);
 
-// A hidden name of ours: ".vyre-", 16 hexadecimal digits, ".part".
+// A hidden name of ours: ".vyre-", 16 hexadecimal digits, ".part", and
+// the web engine's ".wkdownload" after it for the file it writes first.
 bool is_partial_name(std::string_view name);
 
 // Removes the partial files that an earlier run left in `dir` when it was

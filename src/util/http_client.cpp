@@ -1,7 +1,12 @@
 #include "util/http_client.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 #include "base/log.h"
 #include "base/text.h"
@@ -15,6 +20,40 @@ std::optional<std::string> environment(const char* name) {
     if (!value) return std::nullopt;
     return std::string(value);
 }
+
+std::atomic<bool> stopping{false};
+
+// The sockets of all transfers, so that the exit can wake a transfer that
+// waits for data. A socket leaves the set only as it is closed, under the
+// lock: a descriptor in it is always one of ours.
+struct Sockets {
+    std::mutex lock;
+    std::set<curl_socket_t> open;
+};
+Sockets& sockets() {
+    static auto* s = new Sockets;  // transfers may outlive main()
+    return *s;
+}
+
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+    curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd == CURL_SOCKET_BAD) return fd;
+    std::lock_guard hold(sockets().lock);
+    if (stopping) {
+        ::close(fd);
+        return CURL_SOCKET_BAD;
+    }
+    sockets().open.insert(fd);
+    return fd;
+}
+
+int close_socket(void*, curl_socket_t fd) {
+    std::lock_guard hold(sockets().lock);
+    sockets().open.erase(fd);
+    return ::close(fd);
+}
+
+int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return stopping ? 1 : 0; }
 
 // What one transfer has seen so far; curl's callbacks write here.
 struct Transfer {
@@ -91,6 +130,14 @@ std::string code_text(CURLcode rc) {
 
 }  // namespace
 
+void stop_all_transfers() {
+    std::lock_guard hold(sockets().lock);
+    stopping = true;
+    for (curl_socket_t fd : sockets().open) ::shutdown(fd, SHUT_RDWR);
+}
+
+bool transfers_stopped() { return stopping; }
+
 std::string transfer_failure_text(int code, bool via_proxy, long proxy_status, std::string_view curl_text) {
     const auto rc = static_cast<CURLcode>(code);
     if (!via_proxy) return curl_text.empty() ? code_text(rc) : std::string(curl_text);
@@ -146,6 +193,7 @@ void HttpClient::give_back(void* handle) {
 }
 
 std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& headers, ResponseSink& sink) {
+    if (stopping) return FetchFailure{FetchFailure::Stage::Request, "the program quits"};
     std::string unloaded;
     const CurlLibrary* lib = curl_library(&unloaded);
     if (!lib) return FetchFailure{FetchFailure::Stage::Request, unloaded};
@@ -188,6 +236,10 @@ std::optional<FetchFailure> HttpClient::get(const Url& url, const Headers& heade
     lib->easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
     lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
     lib->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib->easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &open_socket);
+    lib->easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &close_socket);
+    lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &on_progress);
 
     CURLcode rc = lib->easy_perform(curl);
     long proxy_status = 0;

@@ -26,10 +26,14 @@ struct ProxyPolicy {
     SystemProxy system;   // System: the desktop's settings, read once
 };
 
+// A download that gets no data for this long is given up, whichever way
+// it runs.
+inline constexpr std::chrono::seconds kStallLimit{60};
+
 struct ClientOptions {
     std::chrono::seconds connect_timeout{30};
     // A transfer slower than one byte a second for this long is given up.
-    std::chrono::seconds stall_timeout{60};
+    std::chrono::seconds stall_timeout = kStallLimit;
 };
 
 struct ResponseHead {
@@ -79,6 +83,10 @@ private:
     std::mutex lock_;
     std::vector<void*> idle_;  // easy handles keep their connections for reuse
 };
+
+// At exit: every transfer, running or to come, ends at once with a failure.
+void stop_all_transfers();
+bool transfers_stopped();
 
 // The text of a failed transfer (libcurl's code, the status a proxy gave
 // to CONNECT, libcurl's own message). Through a proxy only the kind of

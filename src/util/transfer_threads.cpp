@@ -14,6 +14,7 @@ TransferThreads::TransferThreads(std::size_t max_running, std::size_t max_waitin
 
 bool TransferThreads::start(std::function<void()>&& task) {
     std::unique_lock hold(lock_);
+    if (stopped_) return false;
     if (running_ >= max_running_) {
         if (waiting_.size() >= max_waiting_) return false;
         waiting_.push_back(std::move(task));
@@ -29,7 +30,7 @@ bool TransferThreads::start(std::function<void()>&& task) {
         log(std::string("Cannot start a download thread: ") + e.what());
     }
     hold.lock();
-    --running_;
+    if (--running_ == 0) idle_.notify_all();
     // Queued only when a running thread will take it up.
     if (running_ == 0 || waiting_.size() >= max_waiting_) {
         task = std::move(*owned);
@@ -49,12 +50,22 @@ void TransferThreads::run(std::function<void()> task) {
         task = nullptr;  // what it holds goes before the next one starts
         std::lock_guard hold(lock_);
         if (waiting_.empty()) {
-            --running_;
+            if (--running_ == 0) idle_.notify_all();
             return;
         }
         task = std::move(waiting_.front());
         waiting_.pop_front();
     }
+}
+
+bool TransferThreads::stop(std::chrono::milliseconds bound) {
+    std::deque<std::function<void()>> dropped;
+    std::unique_lock hold(lock_);
+    stopped_ = true;
+    dropped.swap(waiting_);
+    bool ended = idle_.wait_for(hold, bound, [&] { return running_ == 0; });
+    hold.unlock();
+    return ended;  // `dropped` goes here, on the caller's thread
 }
 
 TransferThreads& transfer_threads() {

@@ -2,6 +2,8 @@
 // its own download, never the shared worker pool or another download.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -22,12 +24,19 @@ public:
     // this returns true.
     bool start(std::function<void()>&& task);
 
+    // Drops the tasks that wait, refuses new ones, and waits at most `bound`
+    // for the running ones to end; whether they all did. Their task must
+    // see to it that they end (stop_all_transfers).
+    bool stop(std::chrono::milliseconds bound);
+
 private:
     void run(std::function<void()> task);
 
     const std::size_t max_running_, max_waiting_;
     std::mutex lock_;
     std::size_t running_ = 0;
+    bool stopped_ = false;
+    std::condition_variable idle_;  // running_ came down to 0
     std::deque<std::function<void()>> waiting_;
 };
 

@@ -12,6 +12,7 @@
 #include "util/download_messages.h"
 #include "util/download_names.h"
 #include "util/download_place.h"
+#include "util/engine_outcome.h"
 
 namespace vyre::download {
 namespace {
@@ -103,14 +104,25 @@ struct EngineDownloads {
     std::map<std::uint64_t, Entry> pending;
 };
 
+// The window told of an engine download: its own, else the main window.
+std::string told_window(shell::App& app, const std::string& label) {
+    if (app.window(label)) return label;
+    auto setup = app.state<WindowDownloadSetup>();
+    return setup ? setup->main_label : label;
+}
+
+DownloadSettings settings_of(shell::App& app) {
+    DownloadSettings settings;
+    settings.download_dir = configured_download_dir(app);
+    if (auto setup = app.state<WindowDownloadSetup>()) settings.proxy_url = setup->proxy_url;
+    return settings;
+}
+
 }  // namespace
 
 void start_download_command(shell::App& app, const std::string& label, DownloadFileParams params,
                             const shell::Reply& reply) {
-    DownloadSettings settings;
-    settings.download_dir = configured_download_dir(app);
-    if (auto setup = app.state<WindowDownloadSetup>()) settings.proxy_url = setup->proxy_url;
-    start_download(std::move(params), std::move(settings), std::make_shared<WindowPage>(app, label),
+    start_download(std::move(params), settings_of(app), std::make_shared<WindowPage>(app, label),
                    [reply](Result<void> done) { done ? reply.resolve() : reply.reject(done.error()); });
 }
 
@@ -125,7 +137,20 @@ void sweep_stale_partials(shell::App& app) {
 shell::DownloadHook engine_download_hook(shell::App& app) {
     auto downloads = std::make_shared<EngineDownloads>();
     shell::DownloadHook hook;
+    hook.stall_limit = kStallLimit;
     hook.requested = [&app, downloads](const shell::DownloadRequested& event) -> std::optional<std::filesystem::path> {
+        if (fetch_instead_of_engine(event)) {
+            // As the engine would, but for the start toast: the engine's own
+            // downloads have none.
+            DownloadFileParams params{event.url, engine_download_name(event), std::nullopt, event.user_agent,
+                                      event.page_url};
+            start_fetch(std::move(params), settings_of(app),
+                        std::make_shared<WindowPage>(app, told_window(app, event.label)),
+                        [](Result<void> done) {
+                            if (!done) log("Download failed: " + done.error());
+                        });
+            return std::nullopt;
+        }
         auto setting = configured_download_dir(app);
         auto dir = get_download_dir(setting ? &*setting : nullptr);
         if (!dir) {
@@ -155,22 +180,20 @@ shell::DownloadHook engine_download_hook(shell::App& app) {
                 downloads->pending.erase(it);
             }
         }
-        std::string label = event.label;
-        if (!app.window(label))
-            if (auto setup = app.state<WindowDownloadSetup>()) label = setup->main_label;
+        std::string label = told_window(app, event.label);
         bool has_window = app.window(label) != nullptr;
         WindowPage page(app, label);
         auto toast = [&](DownloadMessage m) {
             if (has_window) page.run_script(toast_script(get_download_message_with_lang(m, std::nullopt)));
         };
-        // The engine reports a body that broke off as finished.
-        bool cut = event.expected && event.received != *event.expected;
-        if (cut && entry)
-            log("Download of " + entry->destination.string() + " broke off after " + std::to_string(event.received) +
-                " of " + std::to_string(*event.expected) + " bytes");
-        if (!event.success || cut) {
+        EngineOutcome outcome = engine_outcome(event);
+        if (!outcome.complete) {
+            if (!outcome.problem.empty())
+                log("Download" + (entry ? " of " + entry->destination.string() : std::string()) + " " +
+                    outcome.problem);
             if (entry) remove_partial(entry->partial);
-            return toast(DownloadMessage::Failed);
+            if (outcome.toast) toast(*outcome.toast);
+            return;
         }
         std::optional<std::filesystem::path> saved = event.path;
         if (entry) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -459,6 +460,56 @@ TEST_F(Downloads, FifthOfFiveStalledDownloadsStartsAtOnce) {
     stalling.reset();  // every transfer breaks off
     ASSERT_TRUE(run_main_loop_until([&] { return answers == 5; }));
     EXPECT_EQ(files(), std::vector<std::string>{});
+}
+
+// In a process of its own: after the stop no transfer runs in it again.
+TEST_F(Downloads, StopAtExitEndsEveryTransferAndRemovesItsFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto stopped_cleanly = [&] {
+        RawHttpServer stalling;
+        // A head, part of the body, then silence: each has its hidden file.
+        stalling.on("/part", [](const RawRequest&) {
+            return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n" + std::string(300000, 'p'),
+                            RawReply::End::Hang};
+        });
+        stalling.on("/head", [](const RawRequest&) {
+            return RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", RawReply::End::Hang};
+        });
+        // Nothing ends them but the stop.
+        settings.client = std::make_shared<HttpClient>(ProxyPolicy{}, ClientOptions{std::chrono::seconds(120),
+                                                                                    std::chrono::seconds(120)});
+        auto shared = std::make_shared<SharedPage>();
+        constexpr int kEach = 10;
+        for (int i = 0; i < 2 * kEach; ++i) {
+            DownloadFileParams params{stalling.url(i % 2 ? "/part" : "/head"), "big.bin", std::nullopt, std::nullopt,
+                                      std::nullopt};
+            start_download(params, settings, shared, [](Result<void>) {});
+        }
+        auto all_written = [&] { return files().size() == 2 * kEach; };
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!all_written() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!all_written()) {
+            std::fprintf(stderr, "only %zu hidden files before the stop\n", files().size());
+            return false;
+        }
+        bool ended = stop_transfers(std::chrono::seconds(1));
+        if (!ended || !files().empty()) {
+            std::fprintf(stderr, "ended: %d, left: %zu\n", ended, files().size());
+            return false;
+        }
+        // Refused from now on, without a request.
+        size_t before = stalling.requests().size();
+        DownloadFileParams later{stalling.url("/part"), "later.bin", std::nullopt, std::nullopt, std::nullopt};
+        auto refused = fetch_download(later, settings, page);
+        if (refused || stalling.requests().size() != before || !files().empty()) {
+            std::fprintf(stderr, "a transfer ran after the stop\n");
+            return false;
+        }
+        std::fprintf(stderr, "stopped cleanly\n");
+        return true;
+    };
+    EXPECT_EXIT(std::_Exit(stopped_cleanly() ? 0 : 1), ::testing::ExitedWithCode(0), "stopped cleanly");
 }
 
 TEST_F(Downloads, AnswerAndAllItHoldsGoOnTheMainThread) {

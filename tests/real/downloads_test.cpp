@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -147,6 +148,104 @@ TEST_F(Downloads, EngineDownloadCutShortLeavesNothing) {
     EXPECT_EQ(listed(), std::vector<std::string>{}) << "a cut download was kept";
     EXPECT_EQ(app.standard_error().find("Failed to remove partial download"), std::string::npos)
         << app.standard_error();
+}
+
+// The engine takes a connection closed between two chunks for the end of
+// the body; the download client does not.
+TEST_F(Downloads, EngineDownloadOfAChunkedBodyCutBetweenChunksFails) {
+    RawHttpServer files;
+    auto chunked = [](bool whole) {
+        std::string bytes = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                            "Content-Disposition: attachment; filename=\"export.bin\"\r\n"
+                            "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (int i = 0; i < 15; ++i) bytes += "186a0\r\n" + std::string(100000, 'c') + "\r\n";
+        if (whole) bytes += "0\r\n\r\n";
+        return RawReply{bytes, RawReply::End::Close};
+    };
+    files.on("/cut.bin", [&](const RawRequest&) { return chunked(false); });
+    files.on("/whole.bin", [&](const RawRequest&) { return chunked(true); });
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        location.href = ')" + files.url("/cut.bin") + R"(';
+        await settled(1);
+        location.href = ')" + files.url("/whole.bin") + R"(';
+        report('done', {seen: await settled(2)});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    json r = report("done", app);
+    EXPECT_EQ(r["seen"], json({"Download failed~", "Download successful, click to show in folder~"}))
+        << app.standard_error();
+    EXPECT_EQ(listed(), std::vector<std::string>{"export.bin"}) << "the cut download was kept";
+    EXPECT_EQ(saved("export.bin"), std::string(1500000, 'c'));
+}
+
+TEST_F(Downloads, EngineDownloadIntoAFullFolderSaysItCannotBeSaved) {
+    RawHttpServer files;
+    files.on("/big.bin", [](const RawRequest&) {
+        return RawReply::http(200, {{"Content-Type", "application/octet-stream"},
+                                    {"Content-Disposition", "attachment; filename=\"big.bin\""}},
+                              std::string(1 << 20, 'b'));
+    });
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        location.href = ')" + files.url("/big.bin") + R"(';
+        report('done', {seen: await settled(1)});
+      });
+    </script></body></html>)");
+
+    // The engine's network process writes the file: it takes the limit from
+    // the start, as the program does.
+    rlimit before;
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit small = before;
+    small.rlim_cur = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Program app(test_program("site"));
+    setrlimit(RLIMIT_FSIZE, &before);
+    json r = report("done", app);
+    EXPECT_EQ(r["seen"], json({"Cannot save to the download directory~"})) << app.standard_error();
+    EXPECT_EQ(listed(), std::vector<std::string>{});
+    EXPECT_NE(app.standard_error().find("cannot be saved: Error writing to file: File too large"), std::string::npos)
+        << app.standard_error();
+    EXPECT_EQ(app.standard_error().find("broke off"), std::string::npos) << app.standard_error();
+}
+
+TEST_F(Downloads, QuitRemovesTheHiddenFilesOfRunningDownloads) {
+    Gates gates{site, {"quit"}};
+    RawHttpServer files;
+    // A head and part of the body, then silence: each has its hidden file.
+    for (const char* path : {"/engine.bin", "/command.bin"})
+        files.on(path, [](const RawRequest&) {
+            return RawReply{"HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                            "Content-Disposition: attachment; filename=\"big.bin\"\r\nContent-Length: 10000000\r\n\r\n" +
+                                std::string(300000, 'p'),
+                            RawReply::End::Hang};
+        });
+    constexpr int kCommands = 20;
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
+      addEventListener('load', async () => {
+        location.href = ')" + files.url("/engine.bin") + R"(';
+        for (let i = 0; i < )" + std::to_string(kCommands) + R"(; ++i) {
+          const params = {url: ')" + files.url("/command.bin") + R"(', filename: 'big' + i + '.bin'};
+          __VYRE_NATIVE__.core.invoke('download_file', {params}).catch(() => {});
+        }
+        // A load in flight as the navigation turns into a download is cancelled.
+        for (;;) {
+          try { await gate('quit'); break; } catch (e) { await pause(100); }
+        }
+        __VYRE_NATIVE__.core.invoke('quit_app');
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    // Ours for each command, and for the engine's download ours and the engine's own beside it.
+    EXPECT_TRUE(wait_until([&] { return listed().size() == kCommands + 2; }, 20s))
+        << listed().size() << " hidden files\n" << app.standard_error();
+    gates.open("quit");
+    ASSERT_EQ(app.wait_exit(20s), 0) << app.standard_error();
+    EXPECT_EQ(listed(), std::vector<std::string>{}) << app.standard_error();
 }
 
 TEST_F(Downloads, EngineDownloadWithANameTooLongForTheFolderIsSavedShortened) {

@@ -63,6 +63,9 @@ TEST(DownloadPartialName, Table) {
         {".vyre-0123456789abcdeg.part", false},
         {"vyre-0123456789abcdef.part", false},
         {".vyre-0123456789abcdef.part.txt", false},
+        {".vyre-0123456789abcdef.part.wkdownload", true},
+        {".vyre-0123456789abcdef.wkdownload", false},
+        {".vyre-0123456789abcdef.part.wkdownload.wkdownload", false},
         {"report.part", false},
     };
     for (const Case& c : cases) EXPECT_EQ(is_partial_name(c.name), c.ours) << c.name;
