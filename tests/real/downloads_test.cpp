@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <thread>
 
 #include "support/file_manager.h"
 #include "support/http_server.h"
@@ -297,6 +298,34 @@ TEST_F(Downloads, FifthDownloadStartsWhileFourServersStall) {
         EXPECT_TRUE(files.wait_for("/slow" + std::to_string(i), 20s)) << "download " << i << " did not start";
     json r = report("started", app);
     EXPECT_EQ(r["seen"], json(std::vector<std::string>(5, "Start downloading~"))) << app.standard_error();
+}
+
+TEST_F(Downloads, ProgramStillAnswersAfterIdlingPastADownload) {
+    Gates gates(site, {"idled"});
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
+      addEventListener('load', async () => {
+        const params = {url: new URL('/files/notes.txt', location.href).href, filename: 'notes.txt'};
+        const downloaded = await outcome(__VYRE_NATIVE__.core.invoke('download_file', {params}));
+        const shown = await toastShown('Download successful, click to show in folder~');
+        report('downloaded', {downloaded, shown});
+        await gate('idled');
+        report('answered', await outcome(__VYRE_NATIVE__.core.invoke('set_zoom', {percent: 120})));
+      });
+    </script></body></html>)");
+    site.route("/files/notes.txt", [](const Request&) { return Response{200, "text/plain", "notes"}; });
+
+    Program app(test_program("site"));
+    json r = report("downloaded", app);
+    EXPECT_EQ(r["downloaded"], json({{"ok", true}, {"value", nullptr}})) << app.standard_error();
+    EXPECT_EQ(r["shown"], json({"Start downloading~", "Download successful, click to show in folder~"}));
+    EXPECT_EQ(saved("notes.txt"), "notes");
+    // The engine keeps a script context in the program for the toasts'
+    // results and lets it go after some seconds unused: the idle does that.
+    std::this_thread::sleep_for(15s);
+    ASSERT_TRUE(app.running()) << app.standard_error();
+    gates.open("idled");
+    EXPECT_EQ(report("answered", app), json({{"ok", true}, {"value", nullptr}})) << app.standard_error();
+    EXPECT_TRUE(app.running()) << app.standard_error();
 }
 
 TEST_F(Downloads, StalePartialsOfAnEarlierRunAreRemovedAtStart) {
