@@ -94,6 +94,42 @@ TEST_F(TitleBar, PageTopTintsTheBarAndTheNextStartBeginsWithIt) {
     }
 }
 
+// A page the back-forward cache brings back runs no script anew: it must
+// still give the bar its own colour, and the remembered one.
+TEST_F(TitleBar, APageBroughtBackByBackTintsTheBarAgain) {
+    const fs::path saved = session.app_data_dir() / "title-bar-color.txt";
+    const std::string pages = R"(<script>
+      addEventListener('pageshow', (e) => {
+        report('page', {path: location.pathname, restored: e.persisted});
+        onClick(() => { if (location.pathname === '/') location.href = '/second'; else history.back(); });
+      });
+    </script>)";
+    const std::string top = R"html(<div style="height: 40px; background: rgb(%s)"></div>)html";
+    auto page = [&](const char* color, const char* title) {
+        std::string body = top;
+        body.replace(body.find("%s"), 2, color);
+        return test_page(body + pages, title, "<style>body { margin: 0; background: rgb(250, 250, 250); }</style>");
+    };
+    site.page("/", page("200, 30, 60", "Red"));
+    site.page("/second", page("20, 90, 180", "Blue"));
+    Program app(test_program("title_bar"));
+    EXPECT_EQ(report("page", 1)["path"], "/");
+    XWindowInfo w = shown_window(app);
+    EXPECT_EQ(bar_color_once(w, {200, 30, 60}), (Pixel{200, 30, 60}));
+
+    x.click(w.id, w.width / 2, w.height / 2);
+    EXPECT_EQ(report("page", 2)["path"], "/second");
+    EXPECT_EQ(bar_color_once(w, {20, 90, 180}), (Pixel{20, 90, 180}));
+    EXPECT_TRUE(wait_until([&] { return read_file(saved) == "20,90,180"; }, 10s)) << read_file(saved).value_or("(none)");
+
+    x.click(w.id, w.width / 2, w.height / 2);
+    const json back = report("page", 3);
+    EXPECT_EQ(back["path"], "/");
+    ASSERT_EQ(back["restored"], true) << "the first page was not kept in the back-forward cache";
+    EXPECT_EQ(bar_color_once(w, {200, 30, 60}), (Pixel{200, 30, 60}));
+    EXPECT_TRUE(wait_until([&] { return read_file(saved) == "200,30,60"; }, 10s)) << read_file(saved).value_or("(none)");
+}
+
 // The buttons' pixels show their state: a disabled one is drawn dimmed.
 TEST_F(TitleBar, HistoryButtonsFollowAndStepTheWindowsHistory) {
     const std::string pages = R"(<script>
