@@ -130,6 +130,50 @@ TEST_F(TitleBar, APageBroughtBackByBackTintsTheBarAgain) {
     EXPECT_TRUE(wait_until([&] { return read_file(saved) == "200,30,60"; }, 10s)) << read_file(saved).value_or("(none)");
 }
 
+// The labels of the menu bar and the window's buttons are drawn in one ink:
+// every pixel of them lies on one side of the tint.
+TEST_F(TitleBar, LabelsAndButtonsTakeAnInkThatReadsOnTheTint) {
+    struct Case {
+        Pixel tint;
+        bool light_ink;
+    };
+    for (const Case c : {Case{{80, 80, 110}, true}, Case{{235, 235, 225}, false}}) {
+        SCOPED_TRACE(::testing::Message() << "tint " << c.tint);
+        const std::string color =
+            std::to_string(c.tint.red) + "," + std::to_string(c.tint.green) + "," + std::to_string(c.tint.blue);
+        site.page("/", test_page(R"html(<div style="height: 40px; background: rgb()html" + color + R"html()"></div>)html",
+                                 "Inked", "<style>body { margin: 0; background: rgb(250, 250, 250); }</style>"));
+        Program app(test_program("title_bar"));
+        XWindowInfo w = shown_window(app);
+        ASSERT_EQ(bar_color_once(w, c.tint), c.tint);
+        auto luminance = [](const Pixel& p) { return 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue; };
+        const double tint = luminance(c.tint);
+        struct Strip {
+            const char* what;
+            int x, y, width, height;
+        };
+        const Strip menu_labels{"menu labels", 8, 52, 380, 22}, buttons{"window buttons", w.width - 130, 12, 120, 30};
+        for (const Strip& strip : {menu_labels, buttons}) {
+            // Once the page's tint is on, the next frames carry the ink.
+            double lightest = 0, darkest = 0;
+            wait_until(
+                [&] {
+                    lightest = darkest = 0;
+                    for (const Pixel& p : x.pixels(w.id, strip.x, strip.y, strip.width, strip.height)) {
+                        lightest = std::max(lightest, luminance(p) - tint);
+                        darkest = std::max(darkest, tint - luminance(p));
+                    }
+                    return c.light_ink ? lightest > 120 && darkest < 20 : darkest > 120 && lightest < 20;
+                },
+                5s);
+            EXPECT_GT(c.light_ink ? lightest : darkest, 120) << strip.what << ": no ink that stands out";
+            EXPECT_LT(c.light_ink ? darkest : lightest, 20) << strip.what << ": ink on the wrong side of the tint";
+        }
+        app.terminate();
+        app.wait_exit(10s);
+    }
+}
+
 // The buttons' pixels show their state: a disabled one is drawn dimmed.
 TEST_F(TitleBar, HistoryButtonsFollowAndStepTheWindowsHistory) {
     const std::string pages = R"(<script>
