@@ -9,6 +9,7 @@
 #include "lib/menu_model.h"
 #include "lib/windows.h"
 #include "shell/clipboard.h"
+#include "shell/ipc_bridge.h"
 #include "shell/main_thread.h"
 #include "shell/plugins.h"
 #include "shell/sheets.h"
@@ -95,6 +96,17 @@ public:
     void open_extension_settings(const std::string& identifier) override {
         extensions::open_extension_settings(app_, identifier);
     }
+    bool page_may_command(const std::string& label, std::string_view command) override {
+        shell::Window* w = app_.window(label);
+        return w && shell::page_may_command(*w, command);
+    }
+    double zoom(const std::string& label) const override {
+        shell::Window* w = app_.window(label);
+        return w ? w->zoom() : 1.0;
+    }
+    void set_zoom(const std::string& label, double factor) override {
+        if (shell::Window* w = app_.window(label)) w->set_zoom(factor);
+    }
 
 private:
     shell::App& app_;
@@ -115,6 +127,10 @@ Result<void> install_app_menu(shell::App& app, const StartupFlags& flags, const 
     spec.on_item = [&app](const std::string& id) {
         AppMenuHost host(app);
         handle_app_menu_event(host, id);
+    };
+    spec.key_before_page = [&app](shell::Window& window, const std::string& id) {
+        AppMenuHost host(app);
+        return menu_key_before_page(host, window.label(), id);
     };
     app.set_menu_bar(std::move(spec));
     return {};

@@ -1,7 +1,9 @@
 #include "lib/menu_actions.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "app/invoke/dispatch.h"
 #include "app/window/app_state.h"
 #include "app/window/window_labels.h"
 
@@ -23,6 +25,24 @@ void sync_always_on_top_marks(MenuHost& host, const std::string& label) {
     host.set_tray_mark(host.always_on_top(has_main ? std::string(window::kMainWindowLabel) : label));
 }
 
+std::optional<int> zoom_step(std::string_view id) {
+    if (id == "zoom_in") return 10;
+    if (id == "zoom_out") return -10;
+    if (id == "zoom_reset") return 0;
+    return std::nullopt;
+}
+
+double stepped_zoom(double factor, int step) {
+    if (step == 0) return 1.0;
+    // As the page's own steps: from the range, in whole percents.
+    double percent = std::round(invoke::zoom_factor(factor * 100) * 100);
+    return invoke::zoom_factor(percent + step);
+}
+
+bool menu_key_before_page(MenuHost& host, const std::string& label, std::string_view id) {
+    return zoom_step(id) && !host.page_may_command(label, "set_zoom");
+}
+
 void handle_app_menu_event(MenuHost& host, std::string_view id) {
     constexpr std::string_view extension_prefix = "extension_settings:";
     if (id.starts_with(extension_prefix)) return host.open_extension_settings(std::string(id.substr(extension_prefix.size())));
@@ -42,6 +62,10 @@ void handle_app_menu_event(MenuHost& host, std::string_view id) {
     };
     auto target = menu_target_window(host);
     if (!target) return;
+    // The page's zoom goes through a command that a page of another site
+    // may not give; its view is zoomed here instead.
+    if (auto step = zoom_step(id); step && !host.page_may_command(*target, "set_zoom"))
+        return host.set_zoom(*target, stepped_zoom(host.zoom(*target), *step));
     for (const auto& [name, script] : scripts)
         if (id == name) return host.evaluate(*target, script);
     if (id == "print") {

@@ -38,13 +38,30 @@ public:
     // The tray menu's Always on Top mark, where the tray has one.
     virtual void set_tray_mark(bool on) = 0;
     virtual void open_extension_settings(const std::string& identifier) = 0;
+    // Whether the page the window shows may call `command` of the window.
+    virtual bool page_may_command(const std::string& label, std::string_view command) = 0;
+    // The zoom of the window's web view itself, 1 for the page's own size.
+    virtual double zoom(const std::string& label) const = 0;
+    virtual void set_zoom(const std::string& label, double factor) = 0;
 };
+
+// Whether the menu's item `id` zooms, and by how many percent (0: back to
+// the page's own size).
+std::optional<int> zoom_step(std::string_view id);
+
+// The view's zoom after a step of `step` percent from `factor`, held to the
+// range the page's zoom has.
+double stepped_zoom(double factor, int step);
 
 // The focused window, else the main window; none when there is neither.
 std::optional<std::string> menu_target_window(const MenuHost& host);
 
 // Performs the command of the item `id`; unknown ids do nothing.
 void handle_app_menu_event(MenuHost& host, std::string_view id);
+
+// Whether the key of the item `id` goes to the menu before the window's
+// page: a zoom key on a page whose own zoom would be refused.
+bool menu_key_before_page(MenuHost& host, const std::string& label, std::string_view id);
 
 // The menu's Always on Top mark follows the window it was about; the
 // tray's follows the main window, else that window.

@@ -1,11 +1,13 @@
 #include "shell/ipc_bridge.h"
 
+#include "base/url.h"
 #include "shell/app.h"
 #include "shell/ipc.h"
 #include "shell/ipc_message.h"
 #include "shell/main_thread.h"
 #include "shell/native.h"
 #include "shell/page_channel.h"
+#include "shell/view_documents.h"
 
 namespace vyre::shell {
 
@@ -146,6 +148,12 @@ gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
 
 void install_ipc_bridge(Window& window) {
     g_signal_connect(native_view(window), "user-message-received", G_CALLBACK(on_message), &window);
+}
+
+bool page_may_command(Window& window, std::string_view command) {
+    auto document = committed_document(native_view(window));
+    auto url = document ? Url::parse(*document) : std::nullopt;
+    return url && window.app().access().allows(Caller{window.label(), url->origin(), true}, command);
 }
 
 }  // namespace vyre::shell

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 #include "shell/app.h"
@@ -93,21 +97,24 @@ bool engine_key(MenuStandardItem::Kind kind) {
     return kind == K::Cut || kind == K::Copy || kind == K::Paste || kind == K::SelectAll;
 }
 
-// Shows the key beside the label; binds it too unless `shown_only`.
-void add_key(GtkWidget* item, GtkAccelGroup* group, const std::optional<std::string>& accelerator,
-             bool shown_only = false) {
-    if (!accelerator) return;
+// Shows the key beside the label; binds it too unless `shown_only`. The
+// key bound, if any.
+std::optional<std::pair<guint, GdkModifierType>> add_key(GtkWidget* item, GtkAccelGroup* group,
+                                                         const std::optional<std::string>& accelerator,
+                                                         bool shown_only = false) {
+    if (!accelerator) return std::nullopt;
     auto gtk = gtk_accelerator(*accelerator);
-    if (!gtk) return;
+    if (!gtk) return std::nullopt;
     guint key = 0;
     GdkModifierType mods{};
     gtk_accelerator_parse(gtk->c_str(), &key, &mods);
-    if (key == 0) return;
+    if (key == 0) return std::nullopt;
     if (shown_only) {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), key, mods);
-        return;
+        return std::nullopt;
     }
     gtk_widget_add_accelerator(item, "activate", group, key, mods, GTK_ACCEL_VISIBLE);
+    return std::pair{gdk_keyval_to_lower(key), mods};
 }
 
 // Set on a web view from the death of its web process until it loads again.
@@ -122,6 +129,25 @@ struct PendingKeys {
         bool operator==(const Key&) const = default;
     };
     std::deque<Key> keys;
+    // The window's items with a key of their own, for a key the menu may
+    // want before the page.
+    struct ItemKey {
+        guint key;
+        GdkModifierType mods;
+        std::string id;
+    };
+    Window* window = nullptr;
+    std::function<bool(Window&, const std::string&)> before_page;
+    std::vector<ItemKey> item_keys;
+
+    bool menu_first(const GdkEventKey* event) const {
+        if (!before_page) return false;
+        const guint key = gdk_keyval_to_lower(event->keyval);
+        const auto mods = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+        for (const ItemKey& k : item_keys)
+            if (k.key == key && k.mods == mods) return before_page(*window, k.id);
+        return false;
+    }
 };
 
 // The page has each key before the menu: a key the page takes (its own
@@ -135,6 +161,8 @@ gboolean page_first(GtkWidget* widget, GdkEventKey* event, gpointer data) {
     if (!focus || !WEBKIT_IS_WEB_VIEW(focus)) return FALSE;
     // A view whose web process died claims every key and answers none.
     if (g_object_get_data(G_OBJECT(focus), kPageGone)) return FALSE;
+    // The menu's own before a page that could not act on the key.
+    if (pending->menu_first(event) && gtk_window_activate_key(window, event)) return TRUE;
     PendingKeys::Key key{event->time, event->hardware_keycode, event->state};
     if (auto it = std::find(pending->keys.begin(), pending->keys.end(), key); it != pending->keys.end()) {
         pending->keys.erase(it);
@@ -165,6 +193,8 @@ GtkWidget* App::build_menu_bar(Window& window) {
     gtk_window_add_accel_group(native_window(window), group);
     g_object_unref(group);
     auto* pending = new PendingKeys;
+    pending->window = &window;
+    pending->before_page = spec.key_before_page;
     g_object_set_data_full(G_OBJECT(native_window(window)), "vyre-pending-keys", pending,
                            [](gpointer p) { delete static_cast<PendingKeys*>(p); });
     g_signal_connect(native_window(window), "key-press-event", G_CALLBACK(page_first), pending);
@@ -191,7 +221,8 @@ GtkWidget* App::build_menu_bar(Window& window) {
             } else if (auto* custom = std::get_if<MenuItem>(&entry)) {
                 item = labelled_item(custom->label);
                 gtk_widget_set_sensitive(item, custom->enabled);
-                add_key(item, group, custom->accelerator);
+                if (auto key = add_key(item, group, custom->accelerator))
+                    pending->item_keys.push_back({key->first, key->second, custom->id});
                 g_object_set_data_full(G_OBJECT(item), "vyre-id", g_strdup(custom->id.c_str()), g_free);
                 g_signal_connect(item, "activate", G_CALLBACK(+[](GtkMenuItem* i, gpointer self) {
                                      auto* app = static_cast<App*>(self);

@@ -19,6 +19,9 @@ struct MenuBarSpec {
     // An item of the application's own was chosen (a check item already
     // shows its new mark).
     std::function<void(const std::string& id)> on_item;
+    // Whether the key of the item `id` goes to it before the window's page
+    // has the key; none: the page always has it first.
+    std::function<bool(Window&, const std::string& id)> key_before_page;
 };
 
 }  // namespace vyre::shell

@@ -2,6 +2,10 @@
 
 #include "shell/plugins.h"
 
+#include <memory>
+
+#include "base/log.h"
+
 namespace vyre::shell {
 
 struct NotificationPlugin::Shown {
@@ -12,6 +16,8 @@ struct NotificationPlugin::Shown {
 };
 
 namespace {
+
+constexpr const char* kServerName = "org.freedesktop.Notifications";
 
 bool has_capability(GList* caps, const char* name) {
     for (GList* l = caps; l; l = l->next)
@@ -29,9 +35,8 @@ bool server_on_bus() {
                                            "org.freedesktop.DBus", method, args, nullptr, G_DBUS_CALL_FLAGS_NONE,
                                            2000, nullptr, nullptr);
     };
-    constexpr const char* kServer = "org.freedesktop.Notifications";
     bool found = false;
-    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", kServer))) {
+    if (GVariant* owned = ask("NameHasOwner", g_variant_new("(s)", kServerName))) {
         g_variant_get(owned, "(b)", &found);
         g_variant_unref(owned);
     }
@@ -39,7 +44,7 @@ bool server_on_bus() {
         if (GVariant* names = ask("ListActivatableNames", nullptr)) {
             const gchar** list = nullptr;
             g_variant_get(names, "(^a&s)", &list);
-            for (const gchar** n = list; n && *n && !found; ++n) found = g_strcmp0(*n, kServer) == 0;
+            for (const gchar** n = list; n && *n && !found; ++n) found = g_strcmp0(*n, kServerName) == 0;
             g_free(list);
             g_variant_unref(names);
         }
@@ -48,9 +53,76 @@ bool server_on_bus() {
     return found;
 }
 
+// An answer may come after the plugin is gone: the read is cancelled then,
+// and its answer touches nothing.
+struct CapabilityRead {
+    NotificationPlugin* plugin;
+    std::string owner;
+};
+
 }  // namespace
 
-NotificationPlugin::~NotificationPlugin() { release(); }
+NotificationPlugin::~NotificationPlugin() {
+    stop_watching();
+    release();
+}
+
+void NotificationPlugin::stop_watching() {
+    if (watch_) g_bus_unwatch_name(watch_);
+    watch_ = 0;
+    if (reads_) {
+        g_cancellable_cancel(reads_);
+        g_object_unref(reads_);
+    }
+    reads_ = nullptr;
+}
+
+void NotificationPlugin::read_capabilities(GDBusConnection* bus, const std::string& owner) {
+    owner_ = owner;
+    if (!reads_) reads_ = g_cancellable_new();
+    g_dbus_connection_call(
+        bus, owner.c_str(), "/org/freedesktop/Notifications", kServerName, "GetCapabilities", nullptr,
+        G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, -1, reads_,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<CapabilityRead> read(static_cast<CapabilityRead*>(data));
+            GError* error = nullptr;
+            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            if (!reply) {
+                if (!g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+                    log("Could not read the notification server's capabilities: " + std::string(error->message));
+                g_error_free(error);
+                return;
+            }
+            NotificationPlugin* plugin = read->plugin;
+            // A server that has since given way to another tells nothing.
+            if (read->owner == plugin->owner_ && (plugin->started_ || notify_init(plugin->app_name_.c_str()))) {
+                GVariantIter* caps = nullptr;
+                g_variant_get(reply, "(as)", &caps);
+                plugin->actions_ = plugin->markup_ = false;
+                const gchar* cap = nullptr;
+                while (g_variant_iter_next(caps, "&s", &cap)) {
+                    plugin->actions_ = plugin->actions_ || g_strcmp0(cap, "actions") == 0;
+                    plugin->markup_ = plugin->markup_ || g_strcmp0(cap, "body-markup") == 0;
+                }
+                g_variant_iter_free(caps);
+                plugin->started_ = true;
+            }
+            g_variant_unref(reply);
+        },
+        new CapabilityRead{this, owner});
+}
+
+void NotificationPlugin::watch_server() {
+    if (watch_) return;
+    watch_ = g_bus_watch_name(
+        G_BUS_TYPE_SESSION, kServerName, G_BUS_NAME_WATCHER_FLAGS_NONE,
+        +[](GDBusConnection* bus, const gchar*, const gchar* owner, gpointer data) {
+            auto* plugin = static_cast<NotificationPlugin*>(data);
+            if (owner && plugin->owner_ != owner) plugin->read_capabilities(bus, owner);
+        },
+        +[](GDBusConnection*, const gchar*, gpointer data) { static_cast<NotificationPlugin*>(data)->owner_.clear(); },
+        this, nullptr);
+}
 
 void NotificationPlugin::release() {
     for (auto& [key, shown] : shown_) {
@@ -62,6 +134,9 @@ void NotificationPlugin::release() {
 
 bool NotificationPlugin::start(const std::string& app_name) {
     if (started_) return true;
+    // A server that comes later, or another in its place, is read anew.
+    app_name_ = app_name;
+    watch_server();
     if (!server_on_bus() || !notify_init(app_name.c_str())) return false;
     GList* caps = notify_get_server_caps();
     if (!caps) {
@@ -130,6 +205,7 @@ void NotificationPlugin::exiting(App&) {
     // The notifications first: they let go of libnotify's connection, which
     // is gone once it is uninitialised.
     release();
+    stop_watching();
     if (started_) notify_uninit();
     started_ = false;
 }

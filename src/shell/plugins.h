@@ -107,9 +107,18 @@ public:
 
 private:
     void release();  // every notification this run still holds
+    // Follows the server's name: what a new owner can do is read anew,
+    // without waiting for it.
+    void watch_server();
+    void read_capabilities(GDBusConnection* bus, const std::string& owner);
+    void stop_watching();
     struct Shown;
     bool started_ = false, actions_ = false, markup_ = false;
     std::map<std::string, Shown*> shown_;
+    std::string app_name_;
+    guint watch_ = 0;
+    GCancellable* reads_ = nullptr;
+    std::string owner_;  // the server whose capabilities are read or asked for
 };
 
 }  // namespace vyre::shell

@@ -1,11 +1,48 @@
 #include "shell/title_bar.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "shell/native.h"
 
 namespace vyre::shell {
 namespace {
 
 constexpr const char* kTintKey = "vyre-tint";
+constexpr const char* kLightInkClass = "vyre-light-ink";
+constexpr const char* kDarkInkClass = "vyre-dark-ink";
+
+double relative_luminance(const Rgb& c) {
+    auto linear = [](int component) {
+        double v = component / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+// The inks reach the labels and buttons inside the bars, which a provider on
+// the window's own style context would not: one sheet for the screen, chosen
+// by a class on the window. The theme's emboss shadows suit only its own ink.
+void install_ink_sheet() {
+    static bool installed = false;
+    if (installed) return;
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen) return;
+    installed = true;
+    std::string sheet;
+    for (auto [name, ink] : {std::pair{kLightInkClass, kLightInk}, std::pair{kDarkInkClass, kDarkInk}}) {
+        std::string w = std::string("window.") + name + " ";
+        sheet += w + "headerbar, " + w + "headerbar label, " + w + "headerbar button.titlebutton, " + w +
+                 "menubar > menuitem, " + w + "menubar > menuitem label { color: rgb(" + std::to_string(ink.red) +
+                 "," + std::to_string(ink.green) + "," + std::to_string(ink.blue) +
+                 "); text-shadow: none; -gtk-icon-shadow: none; }\n";
+    }
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, sheet.c_str(), -1, nullptr);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(css), GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
 
 struct HistoryButtons {
     Window* window;
@@ -185,6 +222,18 @@ void tint_window(GtkWindow* window, WebKitWebView* view, const Rgb& c) {
         g_object_set_data_full(G_OBJECT(target), kTintKey, g_object_ref(css), g_object_unref);
     }
     g_object_unref(css);
+
+    install_ink_sheet();
+    const bool light = wants_light_ink(c);
+    GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window));
+    gtk_style_context_remove_class(style, light ? kDarkInkClass : kLightInkClass);
+    gtk_style_context_add_class(style, light ? kLightInkClass : kDarkInkClass);
+}
+
+bool wants_light_ink(const Rgb& tint) {
+    auto contrast = [](double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); };
+    const double l = relative_luminance(tint);
+    return contrast(l, relative_luminance(kLightInk)) > contrast(l, relative_luminance(kDarkInk));
 }
 
 std::string title_bar_double_click_setting() {

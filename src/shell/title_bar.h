@@ -25,8 +25,17 @@ GtkWidget* build_title_bar_over_page(Window& window, GtkWindow* gtk_window, WebK
                                      const WindowSettings& s, GtkWidget* content, GtkWidget* menu);
 
 // Paints the window, its web view and its title bar in `color`, on this
-// window only.
+// window only, with the title bar's and the menu bar's labels and buttons in
+// the ink that reads best on it.
 void tint_window(GtkWindow* window, WebKitWebView* view, const Rgb& color);
+
+// The two inks a tinted bar draws in.
+inline constexpr Rgb kLightInk{238, 238, 236};
+inline constexpr Rgb kDarkInk{46, 52, 54};
+
+// Whether the light ink stands out more from `tint` than the dark one (the
+// contrast ratio of their relative luminances).
+bool wants_light_ink(const Rgb& tint);
 
 // What the desktop asks of a double click on a title bar
 // (gtk-titlebar-double-click), as GTK names it.

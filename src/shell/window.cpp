@@ -127,6 +127,7 @@ void Window::go_back() { webkit_web_view_go_back(view_); }
 
 void Window::go_forward() { webkit_web_view_go_forward(view_); }
 
+double Window::zoom() const { return webkit_web_view_get_zoom_level(view_); }
 void Window::set_zoom(double factor) { webkit_web_view_set_zoom_level(view_, factor); }
 
 void Window::print(std::function<void()> failed) {

@@ -213,6 +213,7 @@ public:
     void go_back();
     void go_forward();
     // The page's zoom, 1 for its own size.
+    double zoom() const;
     void set_zoom(double factor);
     // Runs the print dialog for the page; `failed` runs when the engine could
     // not print it, after the dialog.

@@ -131,6 +131,18 @@ describe('title-bar colour sampling', () => {
     assert.deepEqual(page.sent(), [{ red: 255, green: 255, blue: 255 }, { red: 0, green: 0, blue: 255 }]);
   });
 
+  it('a page back from the back-forward cache sends its colour again; a fresh page show does not', () => {
+    const page = barPage();
+    bands(page, 'white', 'white', 'white');
+    start(page);
+    const show = (persisted) =>
+      page.window.dispatchEvent(page.event('pageshow', { bubbles: false, cancelable: false, persisted }));
+    show(false);
+    assert.equal(page.sent().length, 1);
+    show(true);
+    assert.deepEqual(page.sent(), [{ red: 255, green: 255, blue: 255 }, { red: 255, green: 255, blue: 255 }]);
+  });
+
   it('the poll catches a repainted header, and rests while the page is hidden', () => {
     const page = barPage();
     bands(page, 'white', 'white', 'white');

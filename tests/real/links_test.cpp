@@ -69,6 +69,16 @@ TEST_F(Links, ExternalLinkGoesToTheBrowserAndTheWindowStays) {
     EXPECT_EQ(site.count("/"), 1u) << "the window left its page";
 }
 
+// An IP address is a site of its own: another address that shares its last
+// numbers is another site.
+TEST_F(Links, AnotherIpAddressIsAnotherSite) {
+    site.page("/", page(R"(<a id="out" href="http://127.5.0.1/">out</a>)" + click_after_load("out")));
+    Program app(test_program("site"));
+    ASSERT_TRUE(report(site, "before")) << app.standard_error();
+    ASSERT_TRUE(wait_until([&] { return !browser_got().empty(); }, 10s)) << "the link stayed in the window";
+    EXPECT_EQ(browser_got(), std::vector<std::string>{"http://127.5.0.1/"});
+}
+
 TEST_F(Links, InternalLinkStaysInTheWindow) {
     site.page("/", page(R"(<a id="in" href="/next">next</a>)" + click_after_load("in")));
     site.page("/next", page("<script>report('next', {href: location.href});</script>"));

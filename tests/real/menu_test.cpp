@@ -232,6 +232,39 @@ TEST_F(MenuKeys, OpenUrlLoadsWhatIsTypedAndRefusesTheRest) {
     EXPECT_TRUE(site.wait_for("/p", 10s)) << "the typed address was not loaded";
 }
 
+// A page of another site may not zoom the window through the page's own
+// zoom; the key and the menu zoom its view all the same.
+TEST_F(MenuKeys, ZoomReachesAPageOfAnotherSiteOpenedByOpenUrl) {
+    HttpServer elsewhere(0, "127.0.0.2");
+    accept_reports(elsewhere);
+    site.page("/", page("Home"));
+    elsewhere.page("/", page("Elsewhere"));
+    Program app(test_program("site"));
+    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+    unsigned long window = window_of(app);
+    type(window, std::string(kToNavigation) + " Up Return");  // Open URL
+    ASSERT_TRUE(x.wait_for_dialog(app.pid(), 10s)) << "no prompt";
+    ASSERT_EQ(std::system(("xdotool type --delay 30 '" + elsewhere.url("/") + "' && xdotool key Return").c_str()), 0);
+    auto loaded = elsewhere.wait_for_report("load", 20s);
+    ASSERT_TRUE(loaded) << "the other site did not open in the window";
+    const double width = (*loaded)["width"];
+
+    auto resized_to = [&](double expected) {
+        return wait_until(
+            [&] {
+                auto r = elsewhere.wait_for_report("resize", 0ms, 1);
+                size_t n = 1;
+                while (auto next = elsewhere.wait_for_report("resize", 0ms, n + 1)) r = next, ++n;
+                return r && std::abs((*r)["width"].get<double>() - expected) < 2;
+            },
+            10s);
+    };
+    type(window, "ctrl+equal");
+    EXPECT_TRUE(resized_to(width / 1.1)) << "Ctrl+= did not zoom the page of the other site";
+    type(window, std::string(kToView) + " Down Down Down Return");  // Zoom Out
+    EXPECT_TRUE(resized_to(width)) << "Zoom Out did not zoom the page of the other site";
+}
+
 // The program ends while Open URL waits for an answer: cleanly, without
 // the prompt touching the window that went.
 TEST_F(MenuKeys, QuittingWhileOpenUrlAsksEndsCleanly) {

@@ -66,6 +66,44 @@ TEST_F(Notifications, PageNotificationIsShownEscapedAndClickedAndClosed) {
     EXPECT_EQ(server.closed().front(), shown->id);
 }
 
+// The desktop's server comes up after the program (a session that starts
+// it late), or is replaced by another (a shell restart): the program learns
+// what the server it has now can do.
+TEST(NotificationServerChange, ALaterServerGetsItsMarkupEscapedAndItsClicks) {
+    for (bool one_before : {false, true}) {
+        SCOPED_TRACE(one_before ? "a plain server replaced" : "no server at the start");
+        Session session;
+        HttpServer site{kSitePort};
+        accept_reports(site);
+        Gates gates{site, {"send"}};
+        site.page("/", page("Site", R"(<script>
+          addEventListener('load', async () => {
+            report('ready');
+            await gate('send');
+            const n = new Notification('T', {body: '<b>B</b>'});
+            n.onclick = () => report('clicked');
+          });
+        </script>)"));
+        std::optional<NotificationServer> server;
+        if (one_before) server.emplace(std::vector<std::string>{"body"});
+        Program app(test_program("site"));
+        ASSERT_TRUE(site.wait_for_report("ready", 20s)) << app.standard_error();
+        if (one_before) {
+            ASSERT_TRUE(server->wait_for_capability_read(10s));
+            server.reset();
+        }
+        server.emplace();
+        ASSERT_TRUE(server->wait_for_capability_read(10s)) << "the program did not ask the new server";
+        gates.open("send");
+        auto shown = server->wait_for_notify(20s);
+        ASSERT_TRUE(shown) << app.standard_error();
+        EXPECT_EQ(shown->body, "&lt;b&gt;B&lt;/b&gt;") << "a server that reads markup got the page's";
+        EXPECT_NE(std::find(shown->actions.begin(), shown->actions.end(), "default"), shown->actions.end());
+        server->invoke(shown->id);
+        EXPECT_TRUE(site.wait_for_report("clicked", 10s)) << "the page's onclick did not fire";
+    }
+}
+
 TEST_F(Notifications, SameMessageFromASecondWindowWithinASecondIsShownOnce) {
     std::string body = page("Site", R"(<script>
       addEventListener('load', async () => {

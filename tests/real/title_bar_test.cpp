@@ -94,6 +94,86 @@ TEST_F(TitleBar, PageTopTintsTheBarAndTheNextStartBeginsWithIt) {
     }
 }
 
+// A page the back-forward cache brings back runs no script anew: it must
+// still give the bar its own colour, and the remembered one.
+TEST_F(TitleBar, APageBroughtBackByBackTintsTheBarAgain) {
+    const fs::path saved = session.app_data_dir() / "title-bar-color.txt";
+    const std::string pages = R"(<script>
+      addEventListener('pageshow', (e) => {
+        report('page', {path: location.pathname, restored: e.persisted});
+        onClick(() => { if (location.pathname === '/') location.href = '/second'; else history.back(); });
+      });
+    </script>)";
+    const std::string top = R"html(<div style="height: 40px; background: rgb(%s)"></div>)html";
+    auto page = [&](const char* color, const char* title) {
+        std::string body = top;
+        body.replace(body.find("%s"), 2, color);
+        return test_page(body + pages, title, "<style>body { margin: 0; background: rgb(250, 250, 250); }</style>");
+    };
+    site.page("/", page("200, 30, 60", "Red"));
+    site.page("/second", page("20, 90, 180", "Blue"));
+    Program app(test_program("title_bar"));
+    EXPECT_EQ(report("page", 1)["path"], "/");
+    XWindowInfo w = shown_window(app);
+    EXPECT_EQ(bar_color_once(w, {200, 30, 60}), (Pixel{200, 30, 60}));
+
+    x.click(w.id, w.width / 2, w.height / 2);
+    EXPECT_EQ(report("page", 2)["path"], "/second");
+    EXPECT_EQ(bar_color_once(w, {20, 90, 180}), (Pixel{20, 90, 180}));
+    EXPECT_TRUE(wait_until([&] { return read_file(saved) == "20,90,180"; }, 10s)) << read_file(saved).value_or("(none)");
+
+    x.click(w.id, w.width / 2, w.height / 2);
+    const json back = report("page", 3);
+    EXPECT_EQ(back["path"], "/");
+    ASSERT_EQ(back["restored"], true) << "the first page was not kept in the back-forward cache";
+    EXPECT_EQ(bar_color_once(w, {200, 30, 60}), (Pixel{200, 30, 60}));
+    EXPECT_TRUE(wait_until([&] { return read_file(saved) == "200,30,60"; }, 10s)) << read_file(saved).value_or("(none)");
+}
+
+// The labels of the menu bar and the window's buttons are drawn in one ink:
+// every pixel of them lies on one side of the tint.
+TEST_F(TitleBar, LabelsAndButtonsTakeAnInkThatReadsOnTheTint) {
+    struct Case {
+        Pixel tint;
+        bool light_ink;
+    };
+    for (const Case c : {Case{{80, 80, 110}, true}, Case{{235, 235, 225}, false}}) {
+        SCOPED_TRACE(::testing::Message() << "tint " << c.tint);
+        const std::string color =
+            std::to_string(c.tint.red) + "," + std::to_string(c.tint.green) + "," + std::to_string(c.tint.blue);
+        site.page("/", test_page(R"html(<div style="height: 40px; background: rgb()html" + color + R"html()"></div>)html",
+                                 "Inked", "<style>body { margin: 0; background: rgb(250, 250, 250); }</style>"));
+        Program app(test_program("title_bar"));
+        XWindowInfo w = shown_window(app);
+        ASSERT_EQ(bar_color_once(w, c.tint), c.tint);
+        auto luminance = [](const Pixel& p) { return 0.2126 * p.red + 0.7152 * p.green + 0.0722 * p.blue; };
+        const double tint = luminance(c.tint);
+        struct Strip {
+            const char* what;
+            int x, y, width, height;
+        };
+        const Strip menu_labels{"menu labels", 8, 52, 380, 22}, buttons{"window buttons", w.width - 130, 12, 120, 30};
+        for (const Strip& strip : {menu_labels, buttons}) {
+            // Once the page's tint is on, the next frames carry the ink.
+            double lightest = 0, darkest = 0;
+            wait_until(
+                [&] {
+                    lightest = darkest = 0;
+                    for (const Pixel& p : x.pixels(w.id, strip.x, strip.y, strip.width, strip.height)) {
+                        lightest = std::max(lightest, luminance(p) - tint);
+                        darkest = std::max(darkest, tint - luminance(p));
+                    }
+                    return c.light_ink ? lightest > 120 && darkest < 20 : darkest > 120 && lightest < 20;
+                },
+                5s);
+            EXPECT_GT(c.light_ink ? lightest : darkest, 120) << strip.what << ": no ink that stands out";
+            EXPECT_LT(c.light_ink ? darkest : lightest, 20) << strip.what << ": ink on the wrong side of the tint";
+        }
+        app.terminate();
+        app.wait_exit(10s);
+    }
+}
+
 // The buttons' pixels show their state: a disabled one is drawn dimmed.
 TEST_F(TitleBar, HistoryButtonsFollowAndStepTheWindowsHistory) {
     const std::string pages = R"(<script>

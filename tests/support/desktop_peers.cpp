@@ -19,6 +19,7 @@ struct NotificationServer::State {
     std::vector<Notified> notified;
     std::vector<unsigned> closed;
     unsigned next = 0;
+    size_t capability_reads = 0;
     std::unique_ptr<BusPeer> peer;
 };
 
@@ -44,6 +45,11 @@ NotificationServer::NotificationServer(std::vector<std::string> capabilities) : 
         </node>)",
         [s, capabilities](const std::string& method, GVariant* params) -> GVariant* {
             if (method == "GetCapabilities") {
+                {
+                    std::lock_guard hold(s->peer->lock());
+                    ++s->capability_reads;
+                    s->peer->changed();
+                }
                 GVariantBuilder caps;
                 g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
                 for (const auto& c : capabilities) g_variant_builder_add(&caps, "s", c.c_str());
@@ -94,6 +100,10 @@ std::optional<Notified> NotificationServer::wait_for_notify(std::chrono::millise
     if (!state_->peer->wait([&] { return state_->notified.size() >= nth; }, timeout)) return std::nullopt;
     std::lock_guard hold(state_->peer->lock());
     return state_->notified[nth - 1];
+}
+
+bool NotificationServer::wait_for_capability_read(std::chrono::milliseconds timeout, size_t nth) const {
+    return state_->peer->wait([&] { return state_->capability_reads >= nth; }, timeout);
 }
 
 bool NotificationServer::wait_for_close(std::chrono::milliseconds timeout, size_t nth) const {

@@ -28,6 +28,8 @@ public:
     std::vector<unsigned> closed() const;
     std::optional<Notified> wait_for_notify(std::chrono::milliseconds timeout, size_t nth = 1) const;
     bool wait_for_close(std::chrono::milliseconds timeout, size_t nth = 1) const;
+    // Until the server has been asked for its capabilities `nth` times.
+    bool wait_for_capability_read(std::chrono::milliseconds timeout, size_t nth = 1) const;
     // As when the user clicks the notification.
     void invoke(unsigned id, const std::string& action = "default");
     // The server as it hangs, then as it crashes (see BusPeer).

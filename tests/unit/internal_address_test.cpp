@@ -25,6 +25,14 @@ TEST(InternalAddress, FollowsTheLinkPolicy) {
         {"https://mail.example.com/", "https://example.com/", "^https://only\\.example\\.com/", false},
         {"https://mail.example.com/", "https://example.com/", "([", true},  // no pattern after all
         {"https://example.com/", "not an address", "", false},
+        // An IP address is a site of its own, and of no other address.
+        {"http://127.5.0.1/", "http://127.0.0.1/", "", false},
+        {"http://10.9.0.1/", "http://192.168.0.1/", "", false},
+        {"http://127.0.0.1:8080/x", "http://127.0.0.1/", "", true},
+        {"http://[2001:db8::2]/", "http://[2001:db8::1]/", "", false},
+        {"http://[2001:db8::1]:8080/", "http://[2001:DB8::1]/", "", true},
+        {"http://[::ffff:127.0.0.2]/", "http://[::ffff:127.0.0.1]/", "", false},
+        {"http://1.0.0.127.in-addr.arpa/", "http://127.0.0.1/", "", false},
     };
     for (const auto& c : cases) {
         auto address = Url::parse(c.address);
@@ -35,6 +43,10 @@ TEST(InternalAddress, FollowsTheLinkPolicy) {
     EXPECT_EQ(root_domain("co.uk"), "co.uk");
     EXPECT_EQ(root_domain("localhost"), "localhost");
     EXPECT_EQ(root_domain("..."), "");
+    for (auto [host, root] : {std::pair{"192.168.1.20", "192.168.1.20"}, {"10.0.0.1.", "10.0.0.1"},
+                              {"0x7f.0.0.1", "0x7f.0.0.1"}, {"2001:DB8::1", "2001:db8::1"}, {"[::1]", "[::1]"},
+                              {"::ffff:127.0.0.1", "::ffff:127.0.0.1"}, {"in-addr.arpa", "in-addr.arpa"}})
+        EXPECT_EQ(root_domain(host), root) << host;
 }
 
 // The last address: the site's own, on its own scheme and port.

@@ -2,7 +2,9 @@
 // how their keys are read.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "lib/menu_actions.h"
 #include "shell/menu_bar.h"
@@ -46,7 +48,18 @@ struct StandIn : MenuHost {
     }
     void set_tray_mark(bool on) override { tray_marks.push_back(on); }
     void open_extension_settings(const std::string& id) override { calls.push_back("extension [" + id + "]"); }
+    bool page_may_command(const std::string& l, std::string_view command) override {
+        EXPECT_EQ(command, "set_zoom");
+        return !refused.count(l);
+    }
+    double zoom(const std::string& l) const override { return zooms.count(l) ? zooms.at(l) : 1.0; }
+    void set_zoom(const std::string& l, double factor) override {
+        zooms[l] = factor;
+        calls.push_back("zoom " + l + " " + std::to_string(static_cast<int>(std::lround(factor * 100))));
+    }
     std::vector<bool> tray_marks;
+    std::set<std::string> refused;  // windows whose page may not command them
+    std::map<std::string, double> zooms;
 };
 
 TEST(MenuActions, EachItemActsOnTheFocusedWindowElseTheMainOne) {
@@ -138,6 +151,46 @@ TEST(MenuActions, TheTrayMarkFollowsTheMainWindow) {
     no_main.focused = "vyre-2";
     handle_app_menu_event(no_main, "always_on_top");
     EXPECT_EQ(no_main.tray_marks, (std::vector<bool>{true}));
+}
+
+// A page of another site may not zoom its window: the menu zooms the view,
+// in the page's steps and range; the page's own script is not asked.
+TEST(MenuActions, ZoomActsOnTheViewWhereThePageMayNotCommandIt) {
+    struct Case {
+        const char* id;
+        double before;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"zoom_in", 1.0, {"zoom vyre 110"}},  {"zoom_in", 1.95, {"zoom vyre 200"}}, {"zoom_in", 2.0, {"zoom vyre 200"}},
+        {"zoom_out", 1.0, {"zoom vyre 90"}},  {"zoom_out", 0.35, {"zoom vyre 30"}}, {"zoom_out", 0.3, {"zoom vyre 30"}},
+        {"zoom_in", 0.1, {"zoom vyre 40"}},   {"zoom_out", 3.0, {"zoom vyre 190"}}, {"zoom_reset", 1.7, {"zoom vyre 100"}},
+        {"zoom_in", 1.1, {"zoom vyre 120"}},  {"find", 1.0, {"evaluate vyre window.vyreFind?.open()"}},
+    };
+    for (const auto& c : cases) {
+        StandIn host;
+        host.refused = {"vyre"};
+        host.zooms["vyre"] = c.before;
+        handle_app_menu_event(host, c.id);
+        EXPECT_EQ(host.calls, c.calls) << c.id << " from " << c.before;
+    }
+    // The window whose page may command it still zooms through the page.
+    StandIn host;
+    host.refused = {"vyre"};
+    host.focused = "vyre-1";
+    handle_app_menu_event(host, "zoom_out");
+    EXPECT_EQ(host.calls, std::vector<std::string>{"evaluate vyre-1 typeof zoomOut === 'function' && zoomOut()"});
+}
+
+TEST(MenuActions, OnlyZoomKeysGoBeforeAPageThatMayNotCommand) {
+    StandIn host;
+    host.refused = {"vyre"};
+    for (const char* id : {"zoom_in", "zoom_out", "zoom_reset"}) {
+        EXPECT_TRUE(menu_key_before_page(host, "vyre", id)) << id;
+        EXPECT_FALSE(menu_key_before_page(host, "vyre-1", id)) << id;
+    }
+    for (const char* id : {"reload", "find", "go_back", "copy_url", "print"})
+        EXPECT_FALSE(menu_key_before_page(host, "vyre", id)) << id;
 }
 
 TEST(MenuAccelerators, AsGtkWritesThem) {

@@ -5,6 +5,7 @@
 #include "app/window/state_files.h"
 #include "app/window/title_bar.h"
 #include "app/window/window_settings.h"
+#include "shell/title_bar.h"
 
 namespace vyre::window {
 namespace {
@@ -93,6 +94,25 @@ TEST(TitleBarSettings, WhichWindowsGetTheirOwnBar) {
             EXPECT_EQ(s.navigation_buttons->back_tooltip, "Zurück");
         }
     }
+}
+
+TEST(TitleBarInk, TheInkThatStandsOutMoreFromTheTint) {
+    struct Case {
+        shell::Rgb tint;
+        bool light;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, true},       {{255, 255, 255}, false}, {{32, 33, 36}, true},   {{246, 245, 244}, false},
+        {{0, 0, 255}, true},     {{255, 0, 0}, true},      {{0, 255, 0}, false},   {{255, 255, 0}, false},
+        {{128, 128, 128}, true}, {{150, 150, 150}, false}, {{0, 120, 212}, true},  {{255, 200, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tint.red << "," << c.tint.green << "," << c.tint.blue);
+        EXPECT_EQ(shell::wants_light_ink(c.tint), c.light);
+    }
+    // Each ink on its own kind of tint.
+    EXPECT_FALSE(shell::wants_light_ink(shell::kLightInk));
+    EXPECT_TRUE(shell::wants_light_ink(shell::kDarkInk));
 }
 
 }  // namespace

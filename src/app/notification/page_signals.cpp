@@ -30,10 +30,7 @@ void route_click(shell::App& app, const std::string& identifier) {
 }  // namespace
 
 void start_notifications(shell::App& app) {
-    auto* plugin = app.plugin<shell::NotificationPlugin>();
-    auto state = app.state<PageSignals>();
-    if (!plugin || !state || !plugin->start(app.context().config.product_name)) return;
-    if (plugin->reports_clicks()) state->center_ready = true;
+    if (auto* plugin = app.plugin<shell::NotificationPlugin>()) plugin->start(app.context().config.product_name);
 }
 
 Result<json> send_notification(shell::Window& window, const NotificationParams& params) {
@@ -41,7 +38,8 @@ Result<json> send_notification(shell::Window& window, const NotificationParams& 
     shell::App& app = window.app();
     auto state = app.state<PageSignals>();
     auto* plugin = app.plugin<shell::NotificationPlugin>();
-    bool ready = state && state->center_ready;
+    // As the server now in place can: one may come, or give way to another.
+    bool ready = state && plugin && plugin->reports_clicks();
     if (ready && state->recent.suppress_or_record(params.title, params.body, window.label()))
         return outcome(false, true);
     std::string identifier = native_identifier(window.label(), params.id);

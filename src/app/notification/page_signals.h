@@ -2,7 +2,6 @@
 // colour scheme. The commands' bodies and the hooks that feed the badge.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -14,12 +13,12 @@ namespace vyre::notify {
 
 // Managed state, made in the setup step.
 struct PageSignals {
-    std::atomic<bool> center_ready{false};  // the server reports which notification was chosen
     RecentNotifications recent;
     BadgeState badge;
 };
 
-// Connects to the notification server; clicks are routed once it reports them.
+// Connects to the notification server, and to each that takes its place;
+// clicks are routed while the server reports them.
 void start_notifications(shell::App& app);
 
 Result<nlohmann::json> send_notification(shell::Window& window, const NotificationParams& params);

@@ -1,6 +1,8 @@
 #include "app/window/internal_address.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,6 +37,16 @@ std::string root_domain(std::string_view host) {
         for (std::size_t i = labels.size() - n; i < labels.size(); ++i) out += (out.empty() ? "" : ".") + labels[i];
         return out;
     };
+    // An address literal is a site of its own: IPv6 (with or without its
+    // brackets), and IPv4, which address parsing makes of every host that
+    // ends in a number.
+    if (lower.find(':') != std::string::npos) return lower;
+    const std::string& end = labels.back();
+    auto digits = [](std::string_view s, bool hex) {
+        return std::all_of(s.begin(), s.end(), [hex](unsigned char c) { return hex ? std::isxdigit(c) : std::isdigit(c); });
+    };
+    if (digits(end, false) || (end.starts_with("0x") && digits(std::string_view(end).substr(2), true)))
+        return last(labels.size());
     std::string candidate = last(2);
     for (std::string_view suffix : kMultiPartSuffixes)
         if (candidate == suffix && labels.size() >= 3) return last(3);

@@ -9,7 +9,8 @@
 namespace vyre::window {
 
 // The site's root domain: the last two labels of the host, three under a
-// multi-part suffix such as "co.uk"; a one-label host is itself.
+// multi-part suffix such as "co.uk"; a one-label host and an IP address are
+// themselves.
 std::string root_domain(std::string_view host);
 
 // With a `pattern` that compiles as a regular expression: whether it is found

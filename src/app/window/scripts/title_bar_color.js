@@ -144,6 +144,13 @@
       if (document.visibilityState === 'visible') schedule();
     });
     for (const type of ['load', 'resize', 'popstate', 'hashchange']) window.addEventListener(type, schedule);
+    // Back from the back-forward cache, the bar still shows the page left:
+    // this page's colour is due again even though it was the last one sent.
+    window.addEventListener('pageshow', (event) => {
+      if (!event.persisted) return;
+      lastSent = '';
+      sample();
+    });
     try {
       const query = window.matchMedia && window.matchMedia('(prefers-color-scheme: dark)');
       if (query && typeof query.addEventListener === 'function') query.addEventListener('change', schedule);

@@ -73,9 +73,13 @@
       if (typeof hostname !== 'string') return '';
       const host = hostname.toLowerCase();
       if (host === '') return '';
+      // An address literal is a site of its own: IPv6 in brackets, and IPv4,
+      // which address parsing makes of every host that ends in a number.
+      if (host.startsWith('[')) return host;
       const labels = host.split('.').filter((label) => label !== '');
       if (labels.length === 0) return '';
       if (labels.length === 1) return host;
+      if (/^(\d+|0x[0-9a-f]*)$/.test(labels[labels.length - 1])) return labels.join('.');
       const candidate = labels.slice(-2).join('.');
       if (MULTI_PART_PUBLIC_SUFFIXES.has(candidate) && labels.length >= 3) return labels.slice(-3).join('.');
       return candidate;
