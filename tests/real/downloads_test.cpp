@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <set>
 
 #include "support/file_manager.h"
 #include "support/http_server.h"
@@ -122,6 +123,40 @@ TEST_F(Downloads, BlobLinkWithADownloadNameLandsInTheSameFolder) {
     for (const auto& e : std::filesystem::directory_iterator(downloads)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"report-1.csv", "report.csv"})) << "a partial file was left";
+}
+
+TEST_F(Downloads, BlobAndDataLinksWithoutANameAreSavedUnderTheEnginesName) {
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        const link = (href, download) => {
+          const a = document.createElement('a');
+          a.href = href;
+          if (download !== undefined) a.setAttribute('download', download);
+          document.body.append(a);
+          return a;
+        };
+        // Plain text, which the engine would show rather than save.
+        const blob = (text) => URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+        const saved = 'Download successful, click to show in folder~';
+        // One at a time: the frame's next navigation would cancel a download
+        // the engine has not begun.
+        link(blob('empty name'), '').click();
+        await settled(1, saved);
+        link(blob('no attribute')).click();
+        await settled(2, saved);
+        link('data:text/plain,data%20empty%20name', '').click();
+        report('done', {seen: await settled(3, saved)});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    json r = report("done", app);
+    EXPECT_EQ(r["seen"], json(std::vector<std::string>(3, "Download successful, click to show in folder~")))
+        << app.standard_error();
+    std::multiset<std::string> contents;
+    for (const auto& name : listed()) contents.insert(saved(name));
+    EXPECT_EQ(contents, (std::multiset<std::string>{"empty name", "no attribute", "data empty name"}))
+        << testing::PrintToString(listed());
 }
 
 TEST_F(Downloads, EngineDownloadCutShortLeavesNothing) {
