@@ -201,7 +201,7 @@ Result<void> fetch_download(const DownloadFileParams& params, const DownloadSett
     auto dir = get_download_dir(settings.download_dir ? &*settings.download_dir : nullptr);
     if (!dir) return failed(DownloadMessage::SaveFailed, dir.error());
     auto url = Url::parse(params.url);
-    if (!url) return fail("Invalid URL: not an absolute address");
+    if (!url) return failed(DownloadMessage::Failed, "Invalid URL: not an absolute address");
     std::optional<std::string> referrer = trusted_page_url(params.page_url, page.current_address());
 
     auto client = settings.client;

@@ -8,16 +8,29 @@ const MAC = 'MacIntel';
 const BASE = { url: 'https://app.example/' };
 const SIGN_IN = 'https://accounts.google.com/o/oauth2/v2/auth?client_id=abc';
 
+// Records the hidden links that the script clicks for the engine's own download.
+const recordAnchors = (page) => {
+  const anchors = [];
+  page.document.addEventListener('click', (event) => {
+    const a = event.target;
+    if (a.style.display !== 'none') return;
+    anchors.push({ href: a.href, download: a.getAttribute('download'), display: a.style.display,
+      trusted: event.isTrusted, inBody: a.parentNode === page.document.body });
+  }, true);
+  return anchors;
+};
+
 const openPage = ({ config = BASE, native, load = true, ...rest } = {}) => {
   const page = createPage({ url: 'https://app.example/home', config, native: native ?? true, ...rest });
   page.load('every_frame', 'event');
+  page.engineDownloads = recordAnchors(page);
   if (load) page.contentLoaded();
   return page;
 };
 
-// What a click or call led to, in words: each native command, navigation and
-// engine popup, else "window" when the engine goes on with the click and
-// "nothing" when it was prevented.
+// What a click or call led to, in words: each native command, engine
+// download, navigation and engine popup, else "window" when the engine goes
+// on with the click and "nothing" when it was prevented.
 const outcome = async (page, event = null) => {
   await page.settle();
   const parts = [];
@@ -26,6 +39,7 @@ const outcome = async (page, event = null) => {
     else if (cmd === 'download_file') parts.push(`download ${args.params.url} as ${args.params.filename}`);
     else parts.push(cmd);
   }
+  for (const { href, download } of page.engineDownloads) parts.push(`engine download ${href} as "${download}"`);
   for (const { kind, url } of page.navigations) parts.push(`${kind === 'href' ? 'navigate' : kind} ${url}`);
   for (const { url, name, features } of page.opened) {
     parts.push(['engine', url, name, features].filter((v) => v !== undefined).join(' '));
@@ -76,7 +90,16 @@ test('link clicks: in the window, in the system browser, downloaded or in a new 
       'download https://app.example/export as data.csv'],
     ['empty download attribute', BASE, '/export', { download: '' }, {}, 'window'],
     ['blob with a name', BASE, 'blob:https://app.example/1234', { download: 'a.png' }, {}, 'window'],
-    ['data without a name', BASE, 'data:text/plain,hi', {}, {}, 'nothing'],
+    ['blob with an empty name', BASE, 'blob:https://app.example/1234', { download: '' }, {}, 'window'],
+    ['blob without the attribute', BASE, 'blob:https://app.example/1234', {}, {},
+      'engine download blob:https://app.example/1234 as ""'],
+    ['blob in a new tab', BASE, 'blob:https://app.example/1234', { target: '_blank', download: 'a.csv' }, {},
+      'engine download blob:https://app.example/1234 as "a.csv"'],
+    ['blob in a named frame', BASE, 'blob:https://app.example/1234', { target: 'viewer' }, {}, 'window'],
+    ['data with an empty name', BASE, 'data:text/plain,hi', { download: '' }, {}, 'window'],
+    ['data without a name', BASE, 'data:text/plain,hi', {}, {}, 'engine download data:text/plain,hi as ""'],
+    ['data with a file extension', BASE, 'data:text/plain,notes.zip', {}, {},
+      'engine download data:text/plain,notes.zip as ""'],
     ['data without a name, forced inside', { ...BASE, force_internal_navigation: true }, 'data:text/plain,hi', {},
       {}, 'window'],
     ['Ctrl-click own site', BASE, '/docs', {}, { ctrlKey: true }, 'browser https://app.example/docs'],
@@ -378,18 +401,6 @@ test('download_file gets the page\'s language, user agent and address', async ()
   }]);
 });
 
-// Records the hidden links that the script clicks for the engine's own download.
-const recordAnchors = (page) => {
-  const anchors = [];
-  page.document.addEventListener('click', (event) => {
-    const a = event.target;
-    if (a.style.display !== 'none') return;
-    anchors.push({ href: a.href, download: a.getAttribute('download'), display: a.style.display,
-      trusted: event.isTrusted, inBody: a.parentNode === page.document.body });
-  }, true);
-  return anchors;
-};
-
 test('a download the page may not ask for goes to the engine\'s own download', async () => {
   const cases = [
     ['Command download_file not allowed', true],
@@ -449,7 +460,7 @@ test('a refused system-browser open is logged and leaves the page where it is', 
     /^\[Vyre\] Failed to open URL with opener: https:\/\/other\.example\/ Error: Opening links is not available$/);
 
   const special = openPage();
-  special.click(special.link('data:text/plain,hi'));
+  assert.equal(special.window.open('data:text/plain,hi'), null);
   await special.settle();
   assert.deepEqual(special.invocations, []);
   assert.match(special.logText(), /\[Vyre\] Cannot open special URL with shell: data:text\/plain,hi/);

@@ -240,11 +240,12 @@ TEST_F(Downloads, FailuresLeaveNoFileAndSayWhy) {
         EXPECT_EQ(page.toasts(), c.toasts) << c.path;
         EXPECT_EQ(files(), std::vector<std::string>{}) << c.path;
     }
-    // Refused before anything is sent.
-    for (const char* url : {"not an address", "file:///etc/passwd"}) {
+    // Refused before anything is sent, and said so.
+    for (const char* url : {"nonsense", "/relative/file.pdf", "file:///etc/passwd"}) {
         page.scripts.clear();
         size_t before = site.requests().size();
         EXPECT_FALSE(download(url)) << url;
+        EXPECT_EQ(page.toasts(), (std::vector<std::string>{kStart, kFailed})) << url;
         EXPECT_EQ(site.requests().size(), before);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "support/file_manager.h"
@@ -18,6 +19,7 @@
 #include "support/program.h"
 #include "support/raw_http_server.h"
 #include "support/session.h"
+#include "support/x11.h"
 
 namespace vyre::test {
 namespace {
@@ -101,6 +103,94 @@ TEST_F(Downloads, CommandSavesTheFileWithThePagesCookieAndAddress) {
     EXPECT_EQ(*revealed, std::vector<std::string>{"file://" + (downloads / "report.pdf").string()});
 }
 
+TEST_F(Downloads, AnAddressThatDoesNotParseIsToldAsAFailure) {
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        const params = {url: 'nonsense', filename: 'nonsense.bin'};
+        const answer = await outcome(__VYRE_NATIVE__.core.invoke('download_file', {params}));
+        report('done', {answer, seen: await settled(1, 'Download failed~')});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    json r = report("done", app);
+    EXPECT_EQ(r["answer"]["ok"], false);
+    EXPECT_NE(r["answer"]["error"].get<std::string>().find("Invalid URL: "), std::string::npos) << r["answer"];
+    EXPECT_EQ(r["seen"], json({"Start downloading~", "Download failed~"})) << app.standard_error();
+    EXPECT_EQ(listed(), std::vector<std::string>{});
+}
+
+TEST_F(Downloads, ToastsOfDownloadsEndingTogetherStackAndEachTakesItsClick) {
+    for (const char* name : {"one", "two", "three"})
+        site.route(std::string("/files/") + name + ".pdf",
+                   [name](const Request&) { return Response{200, "application/pdf", name}; });
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
+      // The toasts stay until the test has clicked them: their timers wait.
+      const later = window.setTimeout;
+      window.setTimeout = (fn, ms, ...rest) => (ms >= 3000 ? 0 : later.call(window, fn, ms, ...rest));
+      const clicks = [];
+      document.addEventListener('click', (e) => {
+        clicks.push({toast: [...document.querySelectorAll('.vyre-toast')].indexOf(e.target), trusted: e.isTrusted});
+        report('clicked', clicks);
+      }, true);
+      addEventListener('load', async () => {
+        await shown();
+        const fetches = ['one', 'two', 'three'].map((name) => {
+          const params = {url: new URL('/files/' + name + '.pdf', location.href).href, filename: name + '.pdf'};
+          return outcome(__VYRE_NATIVE__.core.invoke('download_file', {params}));
+        });
+        const answers = await Promise.all(fetches);
+        // A toast's script may come after the answer.
+        const saved = 'Download successful, click to show in folder~';
+        while (toasts().filter((t) => t === saved).length < 3) await pause(50);
+        const placed = [...document.querySelectorAll('.vyre-toast')].map((t) => {
+          const r = t.getBoundingClientRect();
+          const x = r.left + r.width / 2, y = r.top + r.height / 2;
+          return {text: t.textContent, top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+                  x: Math.round(x), y: Math.round(y), hit: document.elementFromPoint(x, y) === t};
+        });
+        report('toasts', {answers, toasts: placed, height: innerHeight, bars: outerHeight - innerHeight});
+      });
+    </script></body></html>)");
+    FileManager files;
+    X11 x;
+
+    Program app(test_program("site"));
+    json r = report("toasts", app);
+    ASSERT_TRUE(r.is_object());
+    for (const auto& answer : r["answers"]) EXPECT_EQ(answer["ok"], true) << answer;
+    const json& toasts = r["toasts"];
+    ASSERT_EQ(toasts.size(), 6u) << toasts;
+    const std::string saved_text = "Download successful, click to show in folder~";
+    int first_saved = -1;
+    for (size_t i = 0; i < toasts.size(); ++i) {
+        const json& t = toasts[i];
+        if (first_saved < 0 && t["text"] == saved_text) first_saved = static_cast<int>(i);
+        EXPECT_EQ(t["hit"], true) << "toast " << i << " is covered: " << toasts;
+        for (size_t j = i + 1; j < toasts.size(); ++j) {
+            const json& u = toasts[j];
+            // The newer one nearer the bottom edge, and apart from the older.
+            EXPECT_LE(t["bottom"].get<double>(), u["top"].get<double>()) << i << " and " << j << ": " << toasts;
+        }
+    }
+    EXPECT_EQ(toasts.back()["bottom"].get<double>(), r["height"].get<double>() - 24) << toasts;
+    ASSERT_GE(first_saved, 0) << toasts;
+
+    // A user's click on the oldest success toast, the one the newer ones
+    // would cover if they stood on it.
+    unsigned long window = x.wait_for_shown_app_window(app.pid(), 20s);
+    ASSERT_NE(window, 0u);
+    const json& oldest = toasts[first_saved];
+    x.click(window, oldest["x"].get<int>(), oldest["y"].get<int>() + r["bars"].get<int>());
+    json clicked = report("clicked", app);
+    EXPECT_EQ(clicked, json::array({{{"toast", first_saved}, {"trusted", true}}}));
+    auto revealed = files.wait_for_show(10s);
+    ASSERT_TRUE(revealed) << "the toast's click showed nothing\n" << app.standard_error();
+    ASSERT_EQ(revealed->size(), 1u);
+    EXPECT_TRUE((*revealed)[0].starts_with("file://" + downloads.string() + "/")) << (*revealed)[0];
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.pdf", "three.pdf", "two.pdf"}));
+}
+
 TEST_F(Downloads, BlobLinkWithADownloadNameLandsInTheSameFolder) {
     std::filesystem::create_directories(downloads);
     std::ofstream(downloads / "report.csv") << "older";
@@ -124,6 +214,40 @@ TEST_F(Downloads, BlobLinkWithADownloadNameLandsInTheSameFolder) {
     for (const auto& e : std::filesystem::directory_iterator(downloads)) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"report-1.csv", "report.csv"})) << "a partial file was left";
+}
+
+TEST_F(Downloads, BlobAndDataLinksWithoutANameAreSavedUnderTheEnginesName) {
+    site.page("/", std::string("<!doctype html><html><head>") + kPageScript + kToastLog + R"(</head><body><script>
+      addEventListener('load', async () => {
+        const link = (href, download) => {
+          const a = document.createElement('a');
+          a.href = href;
+          if (download !== undefined) a.setAttribute('download', download);
+          document.body.append(a);
+          return a;
+        };
+        // Plain text, which the engine would show rather than save.
+        const blob = (text) => URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+        const saved = 'Download successful, click to show in folder~';
+        // One at a time: the frame's next navigation would cancel a download
+        // the engine has not begun.
+        link(blob('empty name'), '').click();
+        await settled(1, saved);
+        link(blob('no attribute')).click();
+        await settled(2, saved);
+        link('data:text/plain,data%20empty%20name', '').click();
+        report('done', {seen: await settled(3, saved)});
+      });
+    </script></body></html>)");
+
+    Program app(test_program("site"));
+    json r = report("done", app);
+    EXPECT_EQ(r["seen"], json(std::vector<std::string>(3, "Download successful, click to show in folder~")))
+        << app.standard_error();
+    std::multiset<std::string> contents;
+    for (const auto& name : listed()) contents.insert(saved(name));
+    EXPECT_EQ(contents, (std::multiset<std::string>{"empty name", "no attribute", "data empty name"}))
+        << testing::PrintToString(listed());
 }
 
 TEST_F(Downloads, EngineDownloadCutShortLeavesNothing) {

@@ -227,7 +227,8 @@ TEST_F(PageUtilities, ToastsShowTextAndLeaveOnTheirOwnTimers) {
     EXPECT_EQ(seen["ready"], "function");
     EXPECT_EQ(seen["text"], "<b>x</b>");
     EXPECT_EQ(seen["markup"], false);
-    EXPECT_EQ(seen["plain_look"], "fixed 24px 28px 999999 rgba(0, 0, 0, 0.8) rgb(255, 255, 255) 32px auto");
+    // Stacked: the newer toast at the edge, the older one above it.
+    EXPECT_EQ(seen["plain_look"], "fixed 64px 28px 999999 rgba(0, 0, 0, 0.8) rgb(255, 255, 255) 32px auto");
     EXPECT_EQ(seen["action_look"], "fixed 24px 28px 999999 rgba(0, 0, 0, 0.8) rgb(255, 255, 255) 32px pointer");
     EXPECT_EQ(seen["after_click"], "shown");
     EXPECT_EQ(seen["fade"], "transform, opacity / 0.5s, 0.5s / ease-in, ease-in");

@@ -3,6 +3,9 @@
   'use strict';
   if (window.top !== window.self) return;
 
+  const EDGE = 24;
+  const GAP = 8;
+
   const STYLE = {
     'max-width': '60%',
     'min-width': '80px',
@@ -13,11 +16,24 @@
     'text-align': 'center',
     'border-radius': '8px',
     position: 'fixed',
-    bottom: '24px',
+    bottom: `${EDGE}px`,
     right: '28px',
     'z-index': '999999',
     background: 'rgba(0, 0, 0, 0.8)',
     'font-size': '13px',
+  };
+
+  // The toasts on screen, oldest first. They stack up from the edge, the
+  // newest nearest it, so that none covers another or its click.
+  let shown = [];
+
+  const stack = () => {
+    shown = shown.filter((toast) => toast.isConnected);
+    let bottom = EDGE;
+    for (let i = shown.length - 1; i >= 0; --i) {
+      shown[i].style.setProperty('bottom', `${bottom}px`);
+      bottom += shown[i].offsetHeight + GAP;
+    }
   };
 
   const vyreToast = (msg, action) => {
@@ -44,11 +60,16 @@
       });
     }
     body.appendChild(toast);
+    shown.push(toast);
+    stack();
 
     setTimeout(() => {
       toast.style.setProperty('transition', 'transform 0.5s ease-in, opacity 0.5s ease-in');
       toast.style.setProperty('opacity', '0');
-      setTimeout(() => toast.remove(), 500);
+      setTimeout(() => {
+        toast.remove();
+        stack();
+      }, 500);
     }, hasAction ? 6000 : 3000);
   };
 

@@ -18,12 +18,20 @@
     isHttpUrl(parseUrl(link.href));
 
   // Decides what a click on a link does. Actions: "stay" (the engine goes on),
-  // "external", "navigate", "sign-in", "keep-in-app", "hold" and "download".
+  // "external", "navigate", "sign-in", "keep-in-app", "hold", "download" and
+  // "engine-download".
   const classifyLinkClick = (link) => {
     const c = config();
     const target = String(link.target ?? '').toLowerCase();
     const href = typeof link.href === 'string' ? link.href : '';
     const hasAddress = href !== '' && typeof link.rawHref === 'string';
+    const hasDownloadAttribute = typeof link.download === 'string';
+    // A blob: or data: address lives in this page only: no browser can open
+    // it, so what would go there is saved by the engine, named as it names it.
+    const external = (stopPage) =>
+      isSpecialDownload(href)
+        ? { action: 'engine-download', url: href, filename: hasDownloadAttribute ? link.download : '' }
+        : { action: 'external', url: href, stopPage };
 
     if (link.opensInBrowser && qualifiesForBrowser({ ...link, href })) {
       return { action: 'external', url: href, stopPage: true };
@@ -37,17 +45,19 @@
     if (target === '_blank' || target === '_new') {
       if (c.force_internal_navigation === true) return { action: 'navigate', url: href };
       if (isInternalUrl(href)) return { action: 'keep-in-app', url: href };
-      return { action: 'external', url: href, stopPage: target === '_blank' };
+      return external(target === '_blank');
     }
-    if (isDownloadRequired(href, link.download)) {
-      if (isSpecialDownload(href)) return { action: 'stay' };
+    if (isSpecialDownload(href)) {
+      // The engine downloads it itself, an empty name being its to choose.
+      if (hasDownloadAttribute) return { action: 'stay' };
+    } else if (isDownloadRequired(href, link.download)) {
       const filename = hasDownloadName(link.download) ? link.download : getFilenameFromUrl(href);
       return { action: 'download', url: href, filename };
     }
     if (target === '' || target === '_self') {
       if (isPreviewableMedia(href) || isInternalUrl(href)) return { action: 'stay' };
       if (c.force_internal_navigation === true) return { action: 'stay' };
-      return { action: 'external', url: href, stopPage: true };
+      return external(true);
     }
     return { action: 'stay' };
   };
@@ -180,6 +190,10 @@
       case 'download':
         stopEvent(event);
         downloadFile(decision.url, decision.filename);
+        break;
+      case 'engine-download':
+        stopEvent(event);
+        triggerNativeDownload(decision.url, decision.filename);
         break;
       default:
         break;
