@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/log.h"
+#include "base/text.h"
 #include "shell/cookies.h"
 #include "shell/main_thread.h"
 #include "util/download_messages.h"
@@ -85,13 +86,19 @@ std::optional<std::string> configured_download_dir(shell::App& app) {
 
 // The name the engine's download gets before the free-name rule.
 std::string engine_download_name(const shell::DownloadRequested& event) {
-    if (!event.proposed_name.empty()) return std::filesystem::path(event.proposed_name).filename().string();
-    if (auto url = Url::parse(event.url)) {
+    auto url = Url::parse(event.url);
+    std::string_view last;
+    if (url) {
         std::string_view path = url->path();
         auto slash = path.rfind('/');
-        std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (!last.empty()) return std::string(last);
+        last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     }
+    // A data: address is all content: the engine's name made of its tail
+    // would be the content's words, not a name.
+    bool data = url && url->scheme() == "data";
+    if (data && event.proposed_name == percent_decode(last)) return "download";
+    if (!event.proposed_name.empty()) return std::filesystem::path(event.proposed_name).filename().string();
+    if (!data && !last.empty()) return std::string(last);
     return "download";
 }
 

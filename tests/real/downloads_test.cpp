@@ -248,6 +248,12 @@ TEST_F(Downloads, BlobAndDataLinksWithoutANameAreSavedUnderTheEnginesName) {
     for (const auto& name : listed()) contents.insert(saved(name));
     EXPECT_EQ(contents, (std::multiset<std::string>{"empty name", "no attribute", "data empty name"}))
         << testing::PrintToString(listed());
+    // A data: address names no file: not its content's words.
+    for (const auto& name : listed()) {
+        if (saved(name) == "data empty name") {
+            EXPECT_EQ(name.rfind("download", 0), 0u) << name;
+        }
+    }
 }
 
 TEST_F(Downloads, EngineDownloadCutShortLeavesNothing) {
