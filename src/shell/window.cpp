@@ -14,12 +14,14 @@ Window::Window(App& app, std::string label, GtkWindow* window, WebKitWebView* vi
 Window::~Window() = default;
 
 void Window::show() {
-    // A window manager places a re-mapped window anew; it goes back where
-    // it was when last shown.
-    if (was_shown_ && !is_visible() && !(state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)))
-        gtk_window_move(window_, normal_.x, normal_.y);
+    // A window manager places a re-mapped window anew, and GTK forgets a
+    // move made while it was hidden: it goes back where it was last shown,
+    // or last moved, once mapped.
+    bool replace =
+        was_shown_ && !is_visible() && !(state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN));
     was_shown_ = true;
     gtk_widget_show(GTK_WIDGET(window_));
+    if (replace) gtk_window_move(window_, normal_.x, normal_.y);
     gtk_window_present(window_);
 }
 
