@@ -91,6 +91,33 @@ TEST_F(Startup, PageSeesTheConfigurationAndTheLinuxUserAgent) {
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 }
 
+// Task bars and switchers name a window by its title: without a configured
+// one it is the product's name, and it follows the page where windows are
+// tabs of one another.
+TEST_F(Startup, WindowsAreNamedAfterTheProductOrTheirPage) {
+    site.page("/", test_page("<p>titled</p>", "Inbox"));
+    struct Case {
+        const char* config;
+        const char* title;
+    };
+    for (const Case& c : {Case{"site", "Norvik"}, Case{"multi_window", "Inbox"}}) {
+        SCOPED_TRACE(c.config);
+        Program app(test_program(c.config));
+        unsigned long id = x.wait_for_shown_app_window(app.pid(), 20s);
+        ASSERT_NE(id, 0u) << app.standard_error();
+        std::string wm_name, net_wm_name;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                auto w = x.only_app_window(app.pid());
+                wm_name = w ? w->title : "";
+                net_wm_name = x.net_wm_name(id);
+                return wm_name == c.title && net_wm_name == c.title;
+            },
+            10s))
+            << "WM_NAME \"" << wm_name << "\", _NET_WM_NAME \"" << net_wm_name << '"';
+    }
+}
+
 TEST_F(Startup, MainWindowIsShownWhenItsPageHasLoaded) {
     site.page("/", "<html><body><script>addEventListener('load', () => fetch('/loaded'));</script></body></html>");
     site.route("/loaded", [](const Request&) { return Response{204, "text/plain", ""}; });

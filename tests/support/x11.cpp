@@ -239,6 +239,22 @@ std::pair<std::string, std::string> X11::wm_class(unsigned long window) {
     return names;
 }
 
+std::string X11::net_wm_name(unsigned long window) {
+    Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<char*>(data), items);
+    if (data) XFree(data);
+    return out;
+}
+
 bool X11::is_fullscreen(unsigned long window) { return has_wm_state(window, "_NET_WM_STATE_FULLSCREEN"); }
 
 bool X11::is_maximized(unsigned long window) {

@@ -86,6 +86,9 @@ public:
     // WM_CLASS: its instance name and its class, what launchers match
     // against a desktop entry's StartupWMClass.
     std::pair<std::string, std::string> wm_class(unsigned long window);
+    // The title as EWMH task bars read it (_NET_WM_NAME, UTF-8); WM_NAME is
+    // XWindowInfo::title.
+    std::string net_wm_name(unsigned long window);
 
     // What the window manager says: _NET_WM_STATE holds the full-screen or
     // the maximised state.
