@@ -17,9 +17,6 @@
 namespace vyre {
 namespace {
 
-// The program's package, as the menu's name rule knows it.
-constexpr const char* kPackageName = "vyre";
-
 // Answered later: meanwhile the window may go (a quit, the page's own
 // close), and its going ends the prompt without an answer.
 void prompt_for_address(shell::Window& window) {
@@ -119,7 +116,7 @@ Result<void> install_app_menu(shell::App& app, const StartupFlags& flags, const 
     inputs.extensions = extensions;
     inputs.new_window_enabled = flags.new_window_enabled;
     inputs.find_enabled = flags.find_enabled;
-    inputs.app_name = app_menu_name(app.context().config.product_name, kPackageName);
+    inputs.app_name = program_name(app.context().config.product_name);
     inputs.language = detect_ui_language();
     shell::MenuBarSpec spec;
     spec.model = build_menu_model(inputs);

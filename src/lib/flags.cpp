@@ -26,6 +26,9 @@ std::uint32_t window_state_flags(const config::WindowConfig& first) {
     return kSize | kPosition | kMaximized | kDecorations;
 }
 
-bool window_state_filter(std::string_view label) { return !window::is_popup_label(label); }
+bool window_state_filter(std::string_view label, bool new_window_enabled) {
+    if (label == window::kMainWindowLabel) return true;
+    return new_window_enabled && window::is_numbered_app_window_label(label);
+}
 
 }  // namespace vyre

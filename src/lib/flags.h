@@ -25,7 +25,9 @@ StartupFlags startup_flags(const config::VyreConfig& config);
 // What the window-state plug-in remembers for this first window.
 std::uint32_t window_state_flags(const config::WindowConfig& first);
 
-// Popups are never saved or restored.
-bool window_state_filter(std::string_view label);
+// The windows whose state is kept: those whose label can come back. The
+// main window; further windows when new ones can be opened (their counter
+// starts anew each run); never popups.
+bool window_state_filter(std::string_view label, bool new_window_enabled);
 
 }  // namespace vyre

@@ -103,6 +103,8 @@ constexpr Row kOpenButton{"Open", "打开", "開啟", "Öffnen", "Ouvrir"};
 
 constexpr std::string_view kToolPackage = "vyre";
 constexpr std::string_view kToolName = "Vyre";
+// The program's package, as the name rule knows it.
+constexpr std::string_view kPackageName = "vyre";
 constexpr std::string_view kExtensionIdPrefix = "extension_settings:";
 
 // Builds the entries of one submenu in the chosen language.
@@ -289,6 +291,8 @@ std::string app_menu_name(std::string_view product_name, std::string_view packag
     if (!package.empty() && !ascii_iequals(package, kToolPackage)) return std::string(package);
     return std::string(kToolName);
 }
+
+std::string program_name(std::string_view product_name) { return app_menu_name(product_name, kPackageName); }
 
 shell::MenuBar build_menu_model(const MenuInputs& inputs) {
     const Builder b(inputs.language);

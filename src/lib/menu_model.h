@@ -28,6 +28,8 @@ struct MenuInputs {
 // The product name, else the package name unless it is the tool's own
 // ("vyre" in any case), else "Vyre"; both trimmed of white space.
 std::string app_menu_name(std::string_view product_name, std::string_view package_name);
+// The program's name, as its menu, its windows' titles and About show it.
+std::string program_name(std::string_view product_name);
 
 // The whole menu bar: application submenu, File, Edit, View, Navigation,
 // Extensions (only when an extension has a page), Window, Help.

@@ -62,7 +62,11 @@ int run_app() {
 
     shell::AppBuilder builder;
     builder.on_web_process_terminated([handlers](shell::Window& w) { handlers.web_process_terminated(w); });
-    builder.plugin(std::make_unique<shell::WindowStatePlugin>(window_state_flags(first), window_state_filter));
+    builder.plugin(std::make_unique<shell::WindowStatePlugin>(
+        window_state_flags(first),
+        [new_windows = handlers.flags.new_window_enabled](std::string_view label) {
+            return window_state_filter(label, new_windows);
+        }));
     builder.plugin(std::make_unique<shell::NotificationPlugin>());
     builder.plugin(std::make_unique<shell::OpenerPlugin>());
     if (!config->multi_instance)

@@ -30,6 +30,7 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
     auto state = std::make_shared<MultiWindowState>();
     state->shell_config = in.shell_config;
     state->config = vyre_config;
+    state->app_name = program_name(in.shell_config.product_name);
     app.manage(state);
     app.manage(std::make_shared<download::WindowDownloadSetup>(download::WindowDownloadSetup{
         in.config.download_dir, in.config.proxy_url, window::kMainWindowLabel,

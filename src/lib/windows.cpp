@@ -22,18 +22,10 @@ void open_new_window(shell::App& app) {
 }
 
 void close_hide(shell::Window& window, bool popover_mode) {
-    shell::App& app = window.app();
-    auto hide = [&app, label = window.label(), popover_mode] {
-        if (shell::Window* w = app.window(label)) w->hide();
-        if (popover_mode) window::hide_application(app);
-    };
-    if (window.is_fullscreen()) {
-        window.set_fullscreen(false);
-        // Let the leave-full-screen animation end before the window goes.
-        shell::run_after(900ms, hide);
-    } else {
-        hide();
-    }
+    // As it is, full screen too: no animation to wait for here, and it
+    // comes back as it went.
+    window.hide();
+    if (popover_mode) window::hide_application(window.app());
 }
 
 void prepare_popover_show(shell::App& app) {

@@ -200,6 +200,19 @@ Result<Window*> App::create_window(WindowSettings s) {
             gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
         }
     }
+    if (menu) {
+        // A page's element full screen (a video) is the page alone.
+        g_signal_connect_object(view, "enter-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer bar) -> gboolean {
+                                    gtk_widget_hide(GTK_WIDGET(bar));
+                                    return FALSE;
+                                }),
+                                menu, GConnectFlags(0));
+        g_signal_connect_object(view, "leave-fullscreen", G_CALLBACK(+[](WebKitWebView*, gpointer bar) -> gboolean {
+                                    gtk_widget_show(GTK_WIDGET(bar));
+                                    return FALSE;
+                                }),
+                                menu, GConnectFlags(0));
+    }
     if (s.background_color) tint_window(gwin, view, *s.background_color);
     w->set_always_on_top(s.always_on_top);
     gtk_widget_show(GTK_WIDGET(view));

@@ -17,6 +17,31 @@ namespace vyre::shell {
 
 namespace {
 
+// The program's icons lie beside it, in the built tree as in the installed
+// one, wherever no icon theme looks.
+void find_own_icons() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+    if (!exe) return;
+    gchar* bin = g_path_get_dirname(exe);
+    gchar* icons = g_build_filename(bin, "..", "share", "icons", nullptr);
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), icons);
+    g_free(icons);
+    g_free(bin);
+    g_free(exe);
+}
+
+void show_about(Window& w, const std::string& name) {
+    const ShellConfig& config = w.app().context().config;
+    find_own_icons();
+    const std::string& version = config.version;
+    gtk_show_about_dialog(native_window(w), "program-name", name.c_str(), "logo-icon-name",
+                          config.identifier.c_str(), "version", version.empty() ? nullptr : version.c_str(),
+                          nullptr);
+}
+
 void run_standard(Window& w, MenuStandardItem::Kind kind) {
     using K = MenuStandardItem::Kind;
     App& app = w.app();
@@ -254,8 +279,7 @@ GtkWidget* App::build_menu_bar(Window& window) {
                                      auto kind = static_cast<MenuStandardItem::Kind>(
                                          GPOINTER_TO_INT(g_object_get_data(G_OBJECT(i), "vyre-kind")) - 1);
                                      if (kind == MenuStandardItem::Kind::About)
-                                         gtk_show_about_dialog(native_window(*w), "program-name",
-                                                               w->app().menu_->app_name.c_str(), nullptr);
+                                         show_about(*w, w->app().menu_->app_name);
                                      else
                                          run_standard(*w, kind);
                                  }),

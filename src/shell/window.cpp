@@ -14,12 +14,14 @@ Window::Window(App& app, std::string label, GtkWindow* window, WebKitWebView* vi
 Window::~Window() = default;
 
 void Window::show() {
-    // A window manager places a re-mapped window anew; it goes back where
-    // it was when last shown.
-    if (was_shown_ && !is_visible() && !(state_ & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN)))
-        gtk_window_move(window_, normal_.x, normal_.y);
+    // A window manager places a re-mapped window anew, and GTK forgets a
+    // move made while it was hidden: it goes back where it was last shown,
+    // or last moved, once mapped.
+    bool replace = was_shown_ && !is_visible() &&
+                   !(lasting_state() & (GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN));
     was_shown_ = true;
     gtk_widget_show(GTK_WIDGET(window_));
+    if (replace) gtk_window_move(window_, normal_.x, normal_.y);
     gtk_window_present(window_);
 }
 
@@ -33,7 +35,11 @@ bool Window::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; 
 
 void Window::unminimize() { gtk_window_deiconify(window_); }
 
-bool Window::is_fullscreen() const { return state_ & GDK_WINDOW_STATE_FULLSCREEN; }
+bool Window::is_fullscreen() const { return lasting_state() & GDK_WINDOW_STATE_FULLSCREEN; }
+
+GdkWindowState Window::lasting_state() const {
+    return state_ & GDK_WINDOW_STATE_WITHDRAWN ? shown_state_ : state_;
+}
 
 void Window::set_fullscreen(bool on) {
     if (on)
@@ -194,7 +200,9 @@ void Window::track_geometry() {
         return FALSE;
     };
     auto on_state = +[](GtkWidget*, GdkEventWindowState* event, gpointer data) -> gboolean {
-        static_cast<Window*>(data)->state_ = event->new_window_state;
+        auto* self = static_cast<Window*>(data);
+        self->state_ = event->new_window_state;
+        if (!(self->state_ & GDK_WINDOW_STATE_WITHDRAWN)) self->shown_state_ = self->state_;
         return FALSE;
     };
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);

@@ -236,6 +236,7 @@ private:
     friend GtkWindow* native_window(const Window&);
     friend WebKitWebView* native_view(const Window&);
     void track_geometry();
+    GdkWindowState lasting_state() const;
     void destroy_now();
 
     App& app_;
@@ -244,6 +245,9 @@ private:
     WebKitWebView* view_;
     Geometry normal_;
     GdkWindowState state_ = GdkWindowState(0);
+    // Hidden, a window loses its full-screen and maximised marks, and GTK
+    // gives them back when it shows again: what it had when last shown.
+    GdkWindowState shown_state_ = GdkWindowState(0);
     std::function<void(Window&, const std::string&)> on_title_changed_;
     NewWindowFn on_new_window_;
     std::vector<std::pair<std::string, GtkCheckMenuItem*>> menu_checks_;

@@ -98,6 +98,8 @@ void WindowStatePlugin::load(App& app) {
         return;
     }
     if (*text) states_ = parse_window_states(**text);
+    // A window that cannot come back takes no room in the file.
+    if (filter_) std::erase_if(states_, [&](const auto& entry) { return !filter_(entry.first); });
 }
 
 WindowStateRecord WindowStatePlugin::capture(Window& window) const {

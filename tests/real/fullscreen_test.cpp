@@ -59,5 +59,47 @@ TEST(ElementFullscreen, TheWindowFollowsThePageAndEscapeLeavesBoth) {
     }
 }
 
+// The element in full screen is all the window shows: the menu bar leaves
+// for as long as it lasts, and comes back after.
+TEST(ElementFullscreen, TheMenuBarMakesWayForTheElement) {
+    Session session;
+    WindowManager wm{session};
+    HttpServer site{47801};
+    accept_reports(site);
+    X11 x;
+    site.page("/", test_page(R"(<div id="box" style="background: rgb(0, 200, 0); height: 100px"></div>
+      <script>
+        document.addEventListener('click', async () => {
+          if (document.fullscreenElement) return;
+          report('entered', await outcome(box.requestFullscreen()));
+        });
+        document.addEventListener('fullscreenchange', () => {
+          if (!document.fullscreenElement) report('left');
+        });
+      </script>)"));
+    Program app(test_program("site"));
+    unsigned long id = x.wait_for_shown_app_window(app.pid(), 20s);
+    ASSERT_NE(id, 0u) << app.standard_error();
+    const Pixel green{0, 200, 0};
+    // The window's top left corner: the menu bar's, else the page's.
+    auto corner = [&] { return x.pixel(id, 3, 3); };
+    std::optional<Pixel> menu_bar;
+    ASSERT_TRUE(wait_until([&] { return (menu_bar = corner()).has_value(); }, 10s));
+    ASSERT_NE(*menu_bar, green);
+
+    ASSERT_TRUE(x.click_when_shown(app.pid(), 100, 120));
+    auto entered = site.wait_for_report("entered", 20s);
+    ASSERT_TRUE(entered) << app.standard_error();
+    ASSERT_EQ((*entered)["ok"], true) << entered->dump();
+    std::optional<Pixel> seen;
+    EXPECT_TRUE(wait_until([&] { return x.is_fullscreen(id) && (seen = corner()) == green; }, 10s))
+        << "the corner shows " << (seen ? *seen : Pixel{-1, -1, -1}) << ", not the element";
+
+    x.type_keys(id, "Escape");
+    ASSERT_TRUE(site.wait_for_report("left", 20s)) << app.standard_error();
+    EXPECT_TRUE(wait_until([&] { return !x.is_fullscreen(id) && (seen = corner()) == menu_bar; }, 10s))
+        << "the corner shows " << (seen ? *seen : Pixel{-1, -1, -1}) << ", not the menu bar";
+}
+
 }  // namespace
 }  // namespace vyre::test

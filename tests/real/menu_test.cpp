@@ -210,6 +210,35 @@ TEST_F(MenuKeys, NewWindowOpensAnotherWindow) {
     EXPECT_NE(window_of(app, 1), 0u) << "no second window";
 }
 
+// About shows the program's own icon (drawn in blues no stock icon has),
+// not the theme's broken image.
+TEST_F(MenuKeys, AboutShowsTheProgramsIcon) {
+    site.page("/", page("Home"));
+    Program app(test_program("site"));
+    ASSERT_TRUE(site.wait_for_report("load", 20s)) << app.standard_error();
+    type(window_of(app), "F10 Down Return");  // the application's menu, its first item
+    // The menu's own popup may still show beside it.
+    std::optional<XWindowInfo> about;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (const auto& d : x.dialogs(app.pid()))
+                if (d.title == "About Norvik") about = d;
+            return about.has_value();
+        },
+        10s))
+        << app.standard_error();
+    auto icon_blue = [](const Pixel& p) { return p.red < 60 && p.green >= 70 && p.green <= 150 && p.blue >= 140; };
+    size_t blue = 0;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            auto shown = x.pixels(about->id, 0, 0, about->width, about->height / 2);
+            blue = size_t(std::count_if(shown.begin(), shown.end(), icon_blue));
+            return blue >= 400;
+        },
+        10s))
+        << blue << " pixels of the icon's blue";
+}
+
 TEST_F(MenuKeys, OpenUrlLoadsWhatIsTypedAndRefusesTheRest) {
     site.page("/", page("Home"));
     site.page("/p", page("P"));

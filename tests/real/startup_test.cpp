@@ -92,6 +92,33 @@ TEST_F(Startup, PageSeesTheConfigurationAndTheLinuxUserAgent) {
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 }
 
+// Task bars and switchers name a window by its title: without a configured
+// one it is the product's name, and it follows the page where windows are
+// tabs of one another.
+TEST_F(Startup, WindowsAreNamedAfterTheProductOrTheirPage) {
+    site.page("/", test_page("<p>titled</p>", "Inbox"));
+    struct Case {
+        const char* config;
+        const char* title;
+    };
+    for (const Case& c : {Case{"site", "Norvik"}, Case{"multi_window", "Inbox"}}) {
+        SCOPED_TRACE(c.config);
+        Program app(test_program(c.config));
+        unsigned long id = x.wait_for_shown_app_window(app.pid(), 20s);
+        ASSERT_NE(id, 0u) << app.standard_error();
+        std::string wm_name, net_wm_name;
+        EXPECT_TRUE(wait_until(
+            [&] {
+                auto w = x.only_app_window(app.pid());
+                wm_name = w ? w->title : "";
+                net_wm_name = x.net_wm_name(id);
+                return wm_name == c.title && net_wm_name == c.title;
+            },
+            10s))
+            << "WM_NAME \"" << wm_name << "\", _NET_WM_NAME \"" << net_wm_name << '"';
+    }
+}
+
 TEST_F(Startup, MainWindowIsShownWhenItsPageHasLoaded) {
     site.page("/", "<html><body><script>addEventListener('load', () => fetch('/loaded'));</script></body></html>");
     site.route("/loaded", [](const Request&) { return Response{204, "text/plain", ""}; });
@@ -242,6 +269,39 @@ TEST_F(Startup, TheSameHostOnAnotherPortIsNoLastAddress) {
     }
     std::ifstream in(last);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), other.url("/kept")) << "the other port was saved";
+}
+
+// The window-state file keeps only windows that can come back: the main
+// one, and further ones where new windows can be opened (their numbers
+// start anew each run), never a popup or a label the program never makes.
+TEST_F(Startup, TheWindowStateKeepsOnlyWindowsThatCanComeBack) {
+    struct Case {
+        const char* config;
+        std::vector<std::string> kept;
+    };
+    const std::string entry = R"({"x": 40, "y": 30, "width": 500, "height": 400, "maximized": false,)"
+                              R"( "visible": false, "decorated": true, "fullscreen": false})";
+    for (const Case& c : {Case{"site", {"vyre"}}, Case{"multi_window", {"vyre", "vyre-3"}}}) {
+        SCOPED_TRACE(c.config);
+        const fs::path file = session.app_data_dir() / "window-state.json";
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "{\"vyre\": " << entry << ", \"vyre-3\": " << entry << ", \"vyre-popup-2\": " << entry
+                            << ", \"vyre-03\": " << entry << ", \"settings\": " << entry << "}";
+        Program app(test_program(c.config));
+        ASSERT_TRUE(wait_until([&] { return visible(app); }, 20s)) << app.standard_error();
+        app.terminate();
+        ASSERT_EQ(app.wait_exit(10s), 0) << app.standard_error();
+        std::ifstream in(file);
+        auto saved = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << saved.dump();
+        std::vector<std::string> labels;
+        for (auto& [label, value] : saved.items()) labels.push_back(label);
+        EXPECT_EQ(labels, c.kept) << saved.dump();
+        // What is kept is kept whole.
+        if (saved.contains("vyre-3")) {
+            EXPECT_EQ(saved["vyre-3"]["width"], 500) << saved.dump();
+        }
+    }
 }
 
 TEST_F(Startup, CorruptStateFilesAreIgnored) {

@@ -11,6 +11,7 @@
 #include "support/page.h"
 #include "support/program.h"
 #include "support/session.h"
+#include "support/window_manager.h"
 #include "support/x11.h"
 
 namespace vyre::test {
@@ -188,25 +189,38 @@ TEST_F(Tray, ActivateTogglesTheWindows) {
     EXPECT_TRUE(wait_until([&] { return visible(app); }, 5s)) << "the click did not show the window";
 }
 
+// Under a window manager, which places a window that maps anew unless it
+// is told where: each click shows the popover under its own point.
 TEST_F(Tray, PopoverShowsUnderThePointClicked) {
+    WindowManager wm{session};
     TrayWatcher watcher;
     Program app(test_program("tray_popover"));
     auto item = watcher.wait_for_item(20s);
     ASSERT_TRUE(item) << app.standard_error();
     ASSERT_TRUE(wait_until([&] { return visible(app); }, 20s)) << app.standard_error();
-    activate(watcher, *item, 500, 3);
-    ASSERT_TRUE(wait_until([&] { return !visible(app); }, 5s)) << "a click on a shown popover hides it";
-    activate(watcher, *item, 500, 3);
-    ASSERT_TRUE(wait_until([&] { return visible(app); }, 5s)) << app.standard_error();
-    // Centred under the one-pixel icon at the point, 6 pixels below it.
-    std::optional<XWindowInfo> w;
-    EXPECT_TRUE(wait_until(
-        [&] {
-            w = x.only_app_window(app.pid());
-            return w && std::abs(w->x + w->width / 2 - 500) <= 1 && w->y == 10;
-        },
-        5s))
-        << (w ? std::to_string(w->x) + "," + std::to_string(w->y) + " " + std::to_string(w->width) : "no window");
+    for (int px : {500, 200}) {
+        SCOPED_TRACE(px);
+        activate(watcher, *item, px, 3);
+        ASSERT_TRUE(wait_until([&] { return !visible(app); }, 5s)) << "a click on a shown popover hides it";
+        activate(watcher, *item, px, 3);
+        ASSERT_TRUE(wait_until([&] { return visible(app); }, 5s)) << app.standard_error();
+        // Its frame centred under the one-pixel icon at the point, 6 pixels
+        // below it.
+        std::optional<XWindowInfo> w;
+        auto describe = [&] {
+            return w ? std::to_string(w->x - w->frame_left) + "," + std::to_string(w->y - w->frame_top) + " " +
+                           std::to_string(w->width)
+                     : std::string("no window");
+        };
+        EXPECT_TRUE(wait_until(
+            [&] {
+                w = x.only_app_window(app.pid());
+                return w && w->viewable && std::abs(w->x - w->frame_left + w->width / 2 - px) <= 1 &&
+                       w->y - w->frame_top == 10;
+            },
+            5s))
+            << describe();
+    }
 }
 
 TEST_F(Tray, StartToTrayWaitsForTheTray) {

@@ -99,30 +99,51 @@ TEST_F(WindowEvents, SecondLaunchBringsBackTheMainWindowOrOpensAnother) {
     }
 }
 
-TEST_F(WindowEvents, ClosingTheFullScreenMainWindowLeavesFullScreenThenHides) {
+std::string told(WindowWatch& watch) {
+    std::string out;
+    for (const auto& s : watch.seen())
+        out += (s.mapped ? "mapped " : "unmapped ") + std::string(s.fullscreen ? "full " : "") +
+               std::to_string(s.width) + "x" + std::to_string(s.height) + "\n";
+    return out;
+}
+
+// Closed, the full-screen main window goes at once, with no windowed frame
+// on the way, and a second launch brings it back as it went: full screen.
+TEST_F(WindowEvents, ClosingTheFullScreenMainWindowHidesItAsItIsAndItComesBackSo) {
     Program app(test_program("fullscreen_hide_on_close"));
     unsigned long main = main_window(app);
     ASSERT_NE(main, 0u) << app.standard_error();
     ASSERT_TRUE(wait_until([&] { return x.is_fullscreen(main); }, 10s)) << "never in full screen";
-
-    x.request_close(main);
-    bool windowed_while_shown = false;
+    WindowWatch watch(main);
+    auto [screen_width, screen_height] = watch.screen_size();
     ASSERT_TRUE(wait_until(
         [&] {
-            bool showing = shows(app, main);
-            if (showing && !x.is_fullscreen(main)) windowed_while_shown = true;
-            return !showing;
+            auto& now = watch.seen().back();
+            return now.width == screen_width && now.height == screen_height;
         },
-        5s))
-        << "the close button did not hide it";
-    EXPECT_TRUE(windowed_while_shown) << "hidden before it left full screen";
-    EXPECT_TRUE(app.running());
+        10s))
+        << "never the screen's size";
 
-    // Shown again it stays out of full screen: the user left it.
+    x.request_close(main);
+    ASSERT_TRUE(wait_until([&] { return !shows(app, main); }, 5s)) << "the close button did not hide it";
+    EXPECT_TRUE(app.running());
     launch_again("fullscreen_hide_on_close");
-    ASSERT_TRUE(wait_until([&] { return shows(app, main); }, 10s)) << "not shown again";
-    std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(x.is_fullscreen(main));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            auto& now = watch.seen().back();
+            return now.mapped && now.fullscreen && now.width == screen_width && now.height == screen_height;
+        },
+        10s))
+        << "not shown again full screen:\n" << told(watch);
+
+    bool windowed = false, hidden = false;
+    for (const auto& s : watch.seen()) {
+        if (s.mapped && (!s.fullscreen || s.width != screen_width || s.height != screen_height)) windowed = true;
+        hidden |= !s.mapped;
+    }
+    std::string story = told(watch);
+    EXPECT_TRUE(hidden) << story;
+    EXPECT_FALSE(windowed) << "a windowed frame showed:\n" << story;
 }
 
 TEST_F(WindowEvents, ClosingAFurtherWindowClosesItWhileTheMainOneHides) {

@@ -52,6 +52,24 @@ bool has_property(Display* d, Window w, const char* name) {
     return found;
 }
 
+// Whether the atom list `property` of the window holds `name`.
+bool has_atom(Display* d, Window w, const char* property, const char* name) {
+    Atom list = XInternAtom(d, property, False);
+    Atom wanted = XInternAtom(d, name, False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, w, list, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) == Success &&
+        data && format == 32) {
+        auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < items; ++i) found |= atoms[i] == wanted;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
 // The windows of `pid` that carry the property `mark`.
 void collect(Display* d, Window w, pid_t pid, const char* mark, std::vector<XWindowInfo>& out) {
     if (has_property(d, w, mark) && cardinal(d, w, "_NET_WM_PID") == pid) {
@@ -95,6 +113,54 @@ int ignore_gone_window(Display*, XErrorEvent* e) {
 }
 
 }  // namespace
+
+WindowWatch::WindowWatch(unsigned long window) : display_(XOpenDisplay(nullptr)), window_(window) {
+    if (!display_) throw std::runtime_error("cannot open the X display");
+    XSelectInput(display_, window, StructureNotifyMask | PropertyChangeMask);
+    // Selected first, read second: nothing falls between the two.
+    XSync(display_, False);
+    Seen now;
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(display_, window, &attrs)) {
+        now.mapped = attrs.map_state != IsUnmapped;
+        now.width = attrs.width;
+        now.height = attrs.height;
+    }
+    now.fullscreen = has_atom(display_, window, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
+    seen_.push_back(now);
+}
+
+WindowWatch::~WindowWatch() { XCloseDisplay(display_); }
+
+std::pair<int, int> WindowWatch::screen_size() const {
+    return {DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_))};
+}
+
+const std::vector<WindowWatch::Seen>& WindowWatch::seen() {
+    XSync(display_, False);
+    Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        Seen next = seen_.back();
+        if (e.type == MapNotify && e.xmap.window == window_) {
+            next.mapped = true;
+        } else if (e.type == UnmapNotify && e.xunmap.window == window_) {
+            next.mapped = false;
+        } else if (e.type == ConfigureNotify && e.xconfigure.window == window_) {
+            next.width = e.xconfigure.width;
+            next.height = e.xconfigure.height;
+        } else if (e.type == PropertyNotify && e.xproperty.atom == state) {
+            // Read now, not as the event was sent: a later change has its
+            // own event still to come.
+            next.fullscreen = has_atom(display_, window_, "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN");
+        } else {
+            continue;
+        }
+        seen_.push_back(next);
+    }
+    return seen_;
+}
 
 X11::X11() : display_(XOpenDisplay(nullptr)) {
     if (!display_) throw std::runtime_error("cannot open the X display");
@@ -173,6 +239,22 @@ std::pair<std::string, std::string> X11::wm_class(unsigned long window) {
     return names;
 }
 
+std::string X11::net_wm_name(unsigned long window) {
+    Atom name = XInternAtom(display_, "_NET_WM_NAME", False);
+    Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    std::string out;
+    if (XGetWindowProperty(display_, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && format == 8)
+        out.assign(reinterpret_cast<char*>(data), items);
+    if (data) XFree(data);
+    return out;
+}
+
 bool X11::is_fullscreen(unsigned long window) { return has_wm_state(window, "_NET_WM_STATE_FULLSCREEN"); }
 
 bool X11::is_maximized(unsigned long window) {
@@ -180,21 +262,7 @@ bool X11::is_maximized(unsigned long window) {
 }
 
 bool X11::has_wm_state(unsigned long window, const char* name) {
-    Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
-    Atom wanted = XInternAtom(display_, name, False);
-    Atom type;
-    int format;
-    unsigned long items = 0, after;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display_, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) ==
-            Success &&
-        data && format == 32) {
-        auto* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < items; ++i) found |= atoms[i] == wanted;
-    }
-    if (data) XFree(data);
-    return found;
+    return has_atom(display_, window, "_NET_WM_STATE", name);
 }
 
 void X11::move_resize(unsigned long window, int x, int y, int width, int height) {

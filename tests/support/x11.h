@@ -33,6 +33,32 @@ inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
     return out << "rgb(" << p.red << ", " << p.green << ", " << p.blue << ")";
 }
 
+// What happens to one window on X, event by event: each map, unmap, resize
+// and change of _NET_WM_STATE leaves a snapshot, so that a state the window
+// passes through for a moment is seen however briefly it lasts.
+class WindowWatch {
+public:
+    struct Seen {
+        bool mapped = false, fullscreen = false;
+        int width = 0, height = 0;
+    };
+    explicit WindowWatch(unsigned long window);  // its own connection
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // The snapshots so far, oldest first; the first is the window as the
+    // watch began.
+    const std::vector<Seen>& seen();
+    // The root window's size: what a full-screen window covers.
+    std::pair<int, int> screen_size() const;
+
+private:
+    Display* display_;
+    unsigned long window_;
+    std::vector<Seen> seen_;
+};
+
 class X11 {
 public:
     X11();  // connects to $DISPLAY
@@ -60,6 +86,9 @@ public:
     // WM_CLASS: its instance name and its class, what launchers match
     // against a desktop entry's StartupWMClass.
     std::pair<std::string, std::string> wm_class(unsigned long window);
+    // The title as EWMH task bars read it (_NET_WM_NAME, UTF-8); WM_NAME is
+    // XWindowInfo::title.
+    std::string net_wm_name(unsigned long window);
 
     // What the window manager says: _NET_WM_STATE holds the full-screen or
     // the maximised state.

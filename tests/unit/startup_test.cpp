@@ -73,8 +73,29 @@ TEST(WindowStateFlags, Table) {
     EXPECT_EQ(window_state_flags(w), 32u);
     w.popover = true;
     EXPECT_EQ(window_state_flags(w), 1u);
-    for (const char* label : {"vyre", "vyre-1", "vyre-12"}) EXPECT_TRUE(window_state_filter(label)) << label;
-    for (const char* label : {"vyre-popup-1", "vyre-popup-"}) EXPECT_FALSE(window_state_filter(label)) << label;
+}
+
+TEST(WindowStateFilter, OnlyLabelsThatCanComeBack) {
+    struct Case {
+        const char* label;
+        bool with_new_windows, without;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"vyre", true, true},
+             {"vyre-1", true, false},
+             {"vyre-4294967295", true, false},
+             {"vyre-4294967296", false, false},  // past the counter
+             {"vyre-01", false, false},
+             {"vyre-", false, false},
+             {"vyre-x", false, false},
+             {"vyre-popup-1", false, false},
+             {"vyre-popup-", false, false},
+             {"", false, false},
+             {"other", false, false},
+         }) {
+        EXPECT_EQ(window_state_filter(c.label, true), c.with_new_windows) << c.label;
+        EXPECT_EQ(window_state_filter(c.label, false), c.without) << c.label;
+    }
 }
 
 TEST(CrashReload, Limiter) {

@@ -204,6 +204,23 @@ TEST(WindowSettings, FromConfiguration) {
     EXPECT_FALSE(page_object(s.page_config).contains("page_popup"));
 }
 
+TEST(WindowSettings, AWindowWithoutATitleIsNamedAfterTheProgram) {
+    struct Case {
+        std::optional<std::string> configured;
+        const char* title;
+    };
+    for (const Case& c : {Case{std::nullopt, "Norvik"}, Case{"", "Norvik"}, Case{"Mail", "Mail"}}) {
+        auto cfg = base_config();
+        cfg.windows[0].title = c.configured;
+        BuildEnv env;
+        env.app_name = "Norvik";
+        auto s = window_settings(cfg, {"about:blank", std::nullopt, "vyre", false, std::nullopt, ""}, env);
+        EXPECT_EQ(s.title, c.title) << c.configured.value_or("(none)");
+        // The page still sees what was configured.
+        EXPECT_EQ(page_object(s.page_config)["title"], c.configured ? nlohmann::json(*c.configured) : nullptr);
+    }
+}
+
 TEST(WindowSettings, Variants) {
     auto c = base_config();
     c.windows[0].popover = true;

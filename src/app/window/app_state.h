@@ -15,6 +15,8 @@ namespace vyre {
 struct MultiWindowState {
     shell::ShellConfig shell_config;
     config::VyreConfig config;
+    // What the windows are called when the configuration gives no title.
+    std::string app_name;
     std::atomic<std::uint32_t> window_counter{0};
 };
 

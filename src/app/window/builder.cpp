@@ -118,6 +118,7 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
         config.extensions_dir ? extensions::ExtensionHost::ensure(app, *config.extensions_dir, w.incognito) : nullptr;
     env.extensions_active = host != nullptr;
     env.language = detect_ui_language();
+    env.app_name = state.app_name;
 
     shell::WindowSettings settings = window_settings(config, request, env);
     if (host) {

@@ -20,4 +20,16 @@ bool is_app_window_label(std::string_view label) {
     return label == kMainWindowLabel || (is_further_window_label(label) && !is_popup_label(label));
 }
 
+bool is_numbered_app_window_label(std::string_view label) {
+    if (!label.starts_with(kAppWindowPrefix)) return false;
+    std::string_view n = label.substr(kAppWindowPrefix.size());
+    if (n.empty() || n.size() > 10 || n.front() == '0') return false;
+    std::uint64_t value = 0;
+    for (char c : n) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + std::uint64_t(c - '0');
+    }
+    return value <= UINT32_MAX;
+}
+
 }  // namespace vyre::window

@@ -19,5 +19,8 @@ bool is_popup_label(std::string_view label);
 bool is_further_window_label(std::string_view label);
 // The main window and further app windows, not popups.
 bool is_app_window_label(std::string_view label);
+// A further app window's label as the counter makes it: "vyre-" and a
+// number from 1, without leading zeros.
+bool is_numbered_app_window_label(std::string_view label);
 
 }  // namespace vyre::window

@@ -42,7 +42,8 @@ shell::WindowSettings window_settings(const config::VyreConfig& config, const Wi
     s.label = request.label;
     s.related_to = request.opener;
     s.start_url = request.start_url;
-    s.title = w.title.value_or("");
+    // Task bars and window switchers show the title: a window has one.
+    s.title = w.title && !w.title->empty() ? *w.title : env.app_name;
     s.visible = request.visible;
     s.resizable = w.resizable;
     s.maximized = w.maximize && !main_popover;

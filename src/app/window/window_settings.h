@@ -18,6 +18,7 @@ struct BuildEnv {
     std::optional<shell::Rgb> saved_title_bar_color;
     bool extensions_active = false;
     UiLanguage language = UiLanguage::English;
+    std::string app_name;  // the title of a window whose configuration has none
 };
 
 // The page object `window.vyreConfig` of the first window configuration, as JSON.
