@@ -170,6 +170,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     if (s.dark_theme) set_color_scheme(true);
     auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
     Window* w = owned.get();
+    w->follows_desktop_ = s.follows_desktop;
     GtkWidget* menu = nullptr;
     if (menu_) {
         // A window narrower than its menu bar cuts the bar off rather than

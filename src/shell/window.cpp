@@ -1,5 +1,10 @@
 #include "shell/window.h"
 
+#include <X11/Xatom.h>
+#include <gdk/gdkx.h>
+
+#include <optional>
+
 #include "shell/app.h"
 #include "shell/main_thread.h"
 #include "shell/title_bar.h"
@@ -22,6 +27,10 @@ void Window::show() {
     was_shown_ = true;
     gtk_widget_show(GTK_WIDGET(window_));
     if (replace) gtk_window_move(window_, normal_.x, normal_.y);
+    // Mapped anew, it lands on the desktop in use; one shown elsewhere is
+    // brought here rather than the user taken there.
+    GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window_));
+    if (follows_desktop_ && shown && GDK_IS_X11_WINDOW(shown)) gdk_x11_window_move_to_current_desktop(shown);
     gtk_window_present(window_);
 }
 
@@ -29,7 +38,39 @@ void Window::hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
 
 void Window::focus() { gtk_window_present(window_); }
 
-bool Window::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+namespace {
+
+// The desktop the window manager keeps `window` on; none before it has
+// said (a window just mapped) or without desktops. 0xFFFFFFFF is all of them.
+std::optional<unsigned long> desktop_of(GdkWindow* window) {
+    GdkDisplay* display = gdk_window_get_display(window);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    gdk_x11_display_error_trap_push(display);
+    int status = XGetWindowProperty(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window),
+                                    gdk_x11_get_xatom_by_name_for_display(display, "_NET_WM_DESKTOP"), 0, 1, False,
+                                    XA_CARDINAL, &type, &format, &count, &left, &data);
+    gdk_x11_display_error_trap_pop_ignored(display);
+    std::optional<unsigned long> desktop;
+    if (status == Success && type == XA_CARDINAL && format == 32 && count == 1)
+        desktop = *reinterpret_cast<unsigned long*>(data) & 0xFFFFFFFFul;
+    if (data) XFree(data);
+    return desktop;
+}
+
+}  // namespace
+
+bool Window::is_visible() const {
+    if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return false;
+    GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window_));
+    // Left on another desktop, a popover is out of sight: a click brings it.
+    if (!follows_desktop_ || !shown || !GDK_IS_X11_WINDOW(shown)) return true;
+    auto desktop = desktop_of(shown);
+    return !desktop || *desktop == 0xFFFFFFFFul ||
+           *desktop == gdk_x11_screen_get_current_desktop(gdk_window_get_screen(shown));
+}
 
 bool Window::is_minimized() const { return state_ & GDK_WINDOW_STATE_ICONIFIED; }
 

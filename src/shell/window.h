@@ -127,6 +127,8 @@ struct WindowSettings {
     std::vector<std::string> browser_args;
     bool focused = false;
     bool back_forward_gestures = false;
+    // Shown on the desktop in use, wherever it was shown before (a popover).
+    bool follows_desktop = false;
 
     std::function<void(class Window&, const std::string& title)> on_title_changed;
 
@@ -167,6 +169,7 @@ public:
     void show();
     void hide();
     void focus();
+    // Shown; a window that follows the desktop only on the desktop in use.
     bool is_visible() const;
     bool is_minimized() const;
     void unminimize();
@@ -253,6 +256,7 @@ private:
     std::vector<std::pair<std::string, GtkCheckMenuItem*>> menu_checks_;
     bool always_on_top_ = false;  // owned by the window's menu bar
     bool was_shown_ = false;
+    bool follows_desktop_ = false;
     GtkWidget* bars_ = nullptr;  // above the web view; none without a menu
     std::function<bool(Window&, const std::string&)> may_open_window_;
     std::function<bool(Window&, const PopupFeatures&)> on_ready_to_show_;

@@ -223,6 +223,50 @@ TEST_F(Tray, PopoverShowsUnderThePointClicked) {
     }
 }
 
+// The popover shows on the desktop in use, wherever it was shown before, and
+// stays off the task bar and the pager.
+TEST_F(Tray, ThePopoverShowsOnTheDesktopInUse) {
+    WindowManager wm{session};
+    TrayWatcher watcher;
+    Program app(test_program("tray_popover"));
+    auto item = watcher.wait_for_item(20s);
+    ASSERT_TRUE(item) << app.standard_error();
+    ASSERT_TRUE(wait_until([&] { return visible(app); }, 20s)) << app.standard_error();
+    const unsigned long id = x.only_app_window(app.pid())->id;
+    EXPECT_TRUE(x.has_wm_state(id, "_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(x.has_wm_state(id, "_NET_WM_STATE_SKIP_PAGER"));
+    auto run = [](const std::string& command) {
+        std::string out;
+        if (FILE* p = popen(command.c_str(), "r")) {
+            char buffer[64];
+            while (fgets(buffer, sizeof buffer, p)) out += buffer;
+            pclose(p);
+        }
+        return out;
+    };
+    for (int desktop : {1, 2}) {
+        SCOPED_TRACE(desktop);
+        activate(watcher, *item, 500, 3);
+        ASSERT_TRUE(wait_until([&] { return !visible(app); }, 5s));
+        ASSERT_EQ(std::system(("xdotool set_desktop " + std::to_string(desktop)).c_str()), 0);
+        ASSERT_TRUE(wait_until([&] { return run("xdotool get_desktop") == std::to_string(desktop) + "\n"; }, 5s));
+        activate(watcher, *item, 500, 3);
+        ASSERT_TRUE(wait_until([&] { return visible(app); }, 5s)) << app.standard_error();
+        const std::string where = "xdotool get_desktop_for_window " + std::to_string(id);
+        EXPECT_TRUE(wait_until([&] { return run(where) == std::to_string(desktop) + "\n"; }, 5s)) << run(where);
+        EXPECT_EQ(run("xdotool get_desktop"), std::to_string(desktop) + "\n") << "the desktop in use changed";
+    }
+    // Left shown on desktop 2, it is out of sight on desktop 3: a click brings
+    // it there instead of hiding it.
+    ASSERT_EQ(std::system("xdotool set_desktop 3"), 0);
+    ASSERT_TRUE(wait_until([&] { return run("xdotool get_desktop") == "3\n"; }, 5s));
+    activate(watcher, *item, 500, 3);
+    const std::string where = "xdotool get_desktop_for_window " + std::to_string(id);
+    EXPECT_TRUE(wait_until([&] { return run(where) == "3\n"; }, 5s)) << run(where);
+    EXPECT_TRUE(visible(app));
+    EXPECT_EQ(run("xdotool get_desktop"), "3\n");
+}
+
 TEST_F(Tray, StartToTrayWaitsForTheTray) {
     TrayWatcher watcher;
     Program app(test_program("start_to_tray"));

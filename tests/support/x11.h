@@ -121,9 +121,10 @@ public:
     // read (the window is not shown).
     std::vector<Pixel> pixels(unsigned long window, int x, int y, int width, int height);
     std::optional<Pixel> pixel(unsigned long window, int x, int y);
+    // Whether the window manager's _NET_WM_STATE of `window` holds `state`.
+    bool has_wm_state(unsigned long window, const char* state);
 
 private:
-    bool has_wm_state(unsigned long window, const char* state);
 
     Display* display_;
 };

@@ -63,6 +63,7 @@ shell::WindowSettings window_settings(const config::VyreConfig& config, const Wi
     if (!config.proxy_url.empty() && Url::parse(config.proxy_url)) s.proxy_url = config.proxy_url;
     s.focused = request.features.has_value();
     s.back_forward_gestures = true;
+    s.follows_desktop = main_popover;
 
     std::string user_script = config.user_script.value_or("");
     for (const PlannedScript& planned : plan_page_scripts(w, config.user_script)) {
