@@ -376,6 +376,33 @@ TEST_F(Faults, NotificationServerLeavingMidCallIsLogged) {
     EXPECT_TRUE(app.running());
 }
 
+// The server's calls wait off the main thread: one that never answers holds up
+// no window, and what comes after it is still shown in turn.
+TEST_F(Faults, ANotificationServerThatHangsHoldsUpNoWindow) {
+    NotificationServer server;
+    site.page("/", test_page(R"(<script>
+      addEventListener('load', async () => {
+        report('ready');
+        await gate('go');
+        new Notification('Held', {body: 'first'});
+        report('after', await outcome(__VYRE_NATIVE__.core.invoke('set_zoom', {percent: 100})));
+      });
+    </script>)"));
+    Gates gates{site, {"go"}};
+    Program app(test_program("site"));
+    report("ready", app);
+    server.peer().hold_calls();
+    gates.open("go");
+    ASSERT_TRUE(wait_until([&] { return server.peer().held() > 0; }, 10s)) << app.standard_error();
+    auto after = site.wait_for_report("after", 10s);
+    ASSERT_TRUE(after) << "the command waited for the notification server\n" << app.standard_error();
+    EXPECT_EQ((*after)["ok"], true) << *after;
+    EXPECT_EQ(server.peer().held(), 1u) << "still held when the command was answered";
+    server.peer().leave();
+    EXPECT_TRUE(logged(app, "Could not show the notification")) << app.standard_error();
+    EXPECT_TRUE(app.running());
+}
+
 TEST_F(Faults, FileManagerLeavingMidCallIsLogged) {
     FileManager files;
     site.route("/small.txt", [](const Request&) { return Response{200, "text/plain", "small"}; });
