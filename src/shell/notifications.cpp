@@ -2,18 +2,16 @@
 
 #include "shell/plugins.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "base/log.h"
+#include "shell/main_thread.h"
 
 namespace vyre::shell {
-
-struct NotificationPlugin::Shown {
-    NotificationPlugin* owner;
-    std::string key;
-    NotifyNotification* notification;
-    std::function<void()> on_click;
-};
 
 namespace {
 
@@ -62,9 +60,137 @@ struct CapabilityRead {
 
 }  // namespace
 
+// Every libnotify call runs here, on a thread with its main context of its
+// own: libnotify's calls wait for the server, and its signals (a close, a
+// click) come back on this thread. Jobs run in the order they are posted.
+struct NotificationPlugin::Worker {
+    struct Shown {
+        Worker* owner;
+        std::string key;
+        NotifyNotification* notification;
+        std::function<void()> on_click;  // run on the main thread
+    };
+
+    GMainContext* context = g_main_context_new();
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable ended_signal;
+    bool ended = false;
+    // The worker's own: what libnotify was told and what the server can.
+    bool initialized = false, markup = false, actions = false;
+    std::map<std::string, Shown*> shown;
+
+    Worker() {
+        thread = std::thread([this] {
+            g_main_context_push_thread_default(context);
+            g_main_loop_run(loop);
+            // The notifications first: they let go of libnotify's connection,
+            // which is gone once it is uninitialised.
+            release();
+            if (initialized) notify_uninit();
+            g_main_context_pop_thread_default(context);
+            std::lock_guard hold(lock);
+            ended = true;
+            ended_signal.notify_all();
+        });
+    }
+    ~Worker() {
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    void post(std::function<void()> job) {
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            +[](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(job)),
+            +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+
+    // After the jobs posted before; false when they do not end within
+    // `limit` (a server that hangs), and the thread is left to the exit.
+    bool finish(std::chrono::milliseconds limit) {
+        post([this] { g_main_loop_quit(loop); });
+        std::unique_lock hold(lock);
+        if (!ended_signal.wait_for(hold, limit, [this] { return ended; })) {
+            thread.detach();
+            return false;
+        }
+        hold.unlock();
+        thread.join();
+        return true;
+    }
+
+    void release() {
+        for (auto& [key, s] : shown) {
+            g_object_unref(s->notification);
+            delete s;
+        }
+        shown.clear();
+    }
+
+    Result<void> show(const std::string& key, const std::string& title, const std::string& body,
+                      std::function<void()> on_click) {
+        if (!initialized) return fail("no notification server");
+        // A server that reads markup must not read the page's.
+        gchar* text = markup ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
+        Shown*& s = shown[key];
+        if (s) {
+            notify_notification_update(s->notification, title.c_str(), text, nullptr);
+            notify_notification_clear_actions(s->notification);
+        } else {
+            s = new Shown{this, key, notify_notification_new(title.c_str(), text, nullptr), {}};
+            g_signal_connect(s->notification, "closed", G_CALLBACK(+[](NotifyNotification*, gpointer data) {
+                                 auto* gone = static_cast<Shown*>(data);
+                                 auto it = gone->owner->shown.find(gone->key);
+                                 if (it == gone->owner->shown.end() || it->second != gone) return;
+                                 gone->owner->shown.erase(it);
+                                 // Not from inside the object's own signal.
+                                 GSource* later = g_idle_source_new();
+                                 g_source_set_callback(
+                                     later,
+                                     +[](gpointer p) -> gboolean {
+                                         auto* done = static_cast<Shown*>(p);
+                                         g_object_unref(done->notification);
+                                         delete done;
+                                         return G_SOURCE_REMOVE;
+                                     },
+                                     gone, nullptr);
+                                 g_source_attach(later, gone->owner->context);
+                                 g_source_unref(later);
+                             }),
+                             s);
+        }
+        g_free(text);
+        s->on_click = std::move(on_click);
+        if (actions)
+            notify_notification_add_action(
+                s->notification, "default", "Open",
+                +[](NotifyNotification*, char*, gpointer data) {
+                    auto* chosen = static_cast<Shown*>(data);
+                    if (chosen->on_click) run_on_main(chosen->on_click);
+                },
+                s, nullptr);
+        GError* error = nullptr;
+        if (!notify_notification_show(s->notification, &error)) {
+            std::string message = error ? error->message : "the server refused it";
+            if (error) g_error_free(error);
+            return fail(message);
+        }
+        return {};
+    }
+};
+
+NotificationPlugin::NotificationPlugin() : self_(std::make_shared<NotificationPlugin*>(this)) {}
+
 NotificationPlugin::~NotificationPlugin() {
     stop_watching();
-    release();
+    *self_ = nullptr;
+    if (worker_ && !worker_->finish(std::chrono::seconds(1))) (void)worker_.release();
 }
 
 void NotificationPlugin::stop_watching() {
@@ -95,17 +221,24 @@ void NotificationPlugin::read_capabilities(GDBusConnection* bus, const std::stri
             }
             NotificationPlugin* plugin = read->plugin;
             // A server that has since given way to another tells nothing.
-            if (read->owner == plugin->owner_ && (plugin->started_ || notify_init(plugin->app_name_.c_str()))) {
+            if (read->owner == plugin->owner_ && plugin->worker_) {
                 GVariantIter* caps = nullptr;
                 g_variant_get(reply, "(as)", &caps);
-                plugin->actions_ = plugin->markup_ = false;
+                bool actions = false, markup = false;
                 const gchar* cap = nullptr;
                 while (g_variant_iter_next(caps, "&s", &cap)) {
-                    plugin->actions_ = plugin->actions_ || g_strcmp0(cap, "actions") == 0;
-                    plugin->markup_ = plugin->markup_ || g_strcmp0(cap, "body-markup") == 0;
+                    actions = actions || g_strcmp0(cap, "actions") == 0;
+                    markup = markup || g_strcmp0(cap, "body-markup") == 0;
                 }
                 g_variant_iter_free(caps);
+                plugin->actions_ = actions;
                 plugin->started_ = true;
+                Worker* worker = plugin->worker_.get();
+                worker->post([worker, app = plugin->app_name_, actions, markup] {
+                    if (!worker->initialized) worker->initialized = notify_init(app.c_str());
+                    worker->actions = actions;
+                    worker->markup = markup;
+                });
             }
             g_variant_unref(reply);
         },
@@ -124,89 +257,65 @@ void NotificationPlugin::watch_server() {
         this, nullptr);
 }
 
-void NotificationPlugin::release() {
-    for (auto& [key, shown] : shown_) {
-        g_object_unref(shown->notification);
-        delete shown;
-    }
-    shown_.clear();
-}
-
-bool NotificationPlugin::start(const std::string& app_name) {
-    if (started_) return true;
-    // A server that comes later, or another in its place, is read anew.
+void NotificationPlugin::start(const std::string& app_name) {
+    if (worker_) return;
     app_name_ = app_name;
+    worker_ = std::make_unique<Worker>();
+    start_pending_ = true;
+    // A server that comes later, or another in its place, is read anew.
     watch_server();
-    if (!server_on_bus() || !notify_init(app_name.c_str())) return false;
-    GList* caps = notify_get_server_caps();
-    if (!caps) {
-        notify_uninit();
-        return false;
-    }
-    started_ = true;
-    actions_ = has_capability(caps, "actions");
-    markup_ = has_capability(caps, "body-markup");
-    g_list_free_full(caps, g_free);
-    return true;
+    Worker* worker = worker_.get();
+    worker->post([worker, app_name, self = std::weak_ptr(self_)] {
+        bool ok = server_on_bus() && notify_init(app_name.c_str());
+        GList* caps = ok ? notify_get_server_caps() : nullptr;
+        if (ok && !caps) notify_uninit();
+        ok = ok && caps;
+        // The name's watch may have read a server already: what it found stays.
+        if (ok && !worker->initialized) {
+            worker->actions = has_capability(caps, "actions");
+            worker->markup = has_capability(caps, "body-markup");
+        }
+        worker->initialized = worker->initialized || ok;
+        g_list_free_full(caps, g_free);
+        run_on_main([self, ok, actions = worker->actions] {
+            auto alive = self.lock();
+            NotificationPlugin* plugin = alive ? *alive : nullptr;
+            if (!plugin) return;
+            plugin->start_pending_ = false;
+            if (ok && !plugin->started_) plugin->actions_ = actions;
+            plugin->started_ = plugin->started_ || ok;
+        });
+    });
 }
 
-Result<void> NotificationPlugin::show(const std::string& key, const std::string& title, const std::string& body,
-                                      std::function<void()> on_click) {
-    if (!started_) return fail("no notification server");
-    // A server that reads markup must not read the page's.
-    gchar* text = markup_ ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
-    Shown*& shown = shown_[key];
-    if (shown) {
-        notify_notification_update(shown->notification, title.c_str(), text, nullptr);
-        notify_notification_clear_actions(shown->notification);
-    } else {
-        shown = new Shown{this, key, notify_notification_new(title.c_str(), text, nullptr), {}};
-        g_signal_connect(shown->notification, "closed", G_CALLBACK(+[](NotifyNotification*, gpointer data) {
-                             auto* s = static_cast<Shown*>(data);
-                             auto it = s->owner->shown_.find(s->key);
-                             if (it == s->owner->shown_.end() || it->second != s) return;
-                             s->owner->shown_.erase(it);
-                             // Not from inside the object's own signal.
-                             g_idle_add(+[](gpointer p) -> gboolean {
-                                 auto* gone = static_cast<Shown*>(p);
-                                 g_object_unref(gone->notification);
-                                 delete gone;
-                                 return G_SOURCE_REMOVE;
-                             }, s);
-                         }),
-                         shown);
-    }
-    g_free(text);
-    shown->on_click = std::move(on_click);
-    if (actions_)
-        notify_notification_add_action(
-            shown->notification, "default", "Open",
-            +[](NotifyNotification*, char*, gpointer data) {
-                auto* s = static_cast<Shown*>(data);
-                if (s->on_click) s->on_click();
-            },
-            shown, nullptr);
-    GError* error = nullptr;
-    if (!notify_notification_show(shown->notification, &error)) {
-        std::string message = error ? error->message : "the server refused it";
-        if (error) g_error_free(error);
-        return fail(message);
-    }
-    return {};
+void NotificationPlugin::show(const std::string& key, const std::string& title, const std::string& body,
+                              std::function<void()> on_click, std::function<void(Result<void>)> done) {
+    // Known to have none: at once. Else in turn, after what came before.
+    if (!worker_ || (!started_ && !start_pending_)) return done(fail("no notification server"));
+    worker_->post([worker = worker_.get(), key, title, body, on_click = std::move(on_click), done = std::move(done),
+                   self = std::weak_ptr(self_)]() mutable {
+        Result<void> shown = worker->show(key, title, body, std::move(on_click));
+        run_on_main([self, done = std::move(done), shown = std::move(shown)] {
+            auto alive = self.lock();
+            if (alive && *alive) done(shown);
+        });
+    });
 }
 
 void NotificationPlugin::withdraw(const std::string& key) {
-    auto it = shown_.find(key);
-    if (it == shown_.end()) return;
-    notify_notification_close(it->second->notification, nullptr);
+    if (!worker_) return;
+    worker_->post([worker = worker_.get(), key] {
+        auto it = worker->shown.find(key);
+        if (it != worker->shown.end()) notify_notification_close(it->second->notification, nullptr);
+    });
 }
 
 void NotificationPlugin::exiting(App&) {
-    // The notifications first: they let go of libnotify's connection, which
-    // is gone once it is uninitialised.
-    release();
     stop_watching();
-    if (started_) notify_uninit();
+    *self_ = nullptr;
+    // A server that hangs gets a second; the exit does not wait for it longer.
+    if (worker_ && !worker_->finish(std::chrono::seconds(1))) (void)worker_.release();
+    worker_.reset();
     started_ = false;
 }
 

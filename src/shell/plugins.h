@@ -86,35 +86,41 @@ public:
     void reveal_item(const std::filesystem::path& path, std::function<void(Result<void>)> done);
 };
 
-// The desktop's notification server (org.freedesktop.Notifications).
+// The desktop's notification server (org.freedesktop.Notifications). Its
+// calls run on a thread of their own, in the order they were asked for: a
+// server that hangs holds up no window.
 class NotificationPlugin : public Plugin {
 public:
+    NotificationPlugin();
     ~NotificationPlugin() override;
-    // Connects once; false when no server answers.
-    bool start(const std::string& app_name);
+    // Connects once, without waiting for the server.
+    void start(const std::string& app_name);
     // Whether the server tells which notification the user chose.
     bool reports_clicks() const { return actions_; }
 
     // Shows the notification known as `key`, replacing one shown under it
     // before. Title and body are plain text. `on_click` runs on the main
-    // thread when the user chooses it.
-    Result<void> show(const std::string& key, const std::string& title, const std::string& body,
-                      std::function<void()> on_click);
+    // thread when the user chooses it; `done`, there too, once the server
+    // has taken it or failed to.
+    void show(const std::string& key, const std::string& title, const std::string& body,
+              std::function<void()> on_click, std::function<void(Result<void>)> done);
     // Withdraws the notification `key`; nothing when there is none.
     void withdraw(const std::string& key);
 
     void exiting(App&) override;
 
 private:
-    void release();  // every notification this run still holds
     // Follows the server's name: what a new owner can do is read anew,
     // without waiting for it.
     void watch_server();
     void read_capabilities(GDBusConnection* bus, const std::string& owner);
     void stop_watching();
-    struct Shown;
-    bool started_ = false, actions_ = false, markup_ = false;
-    std::map<std::string, Shown*> shown_;
+    struct Worker;
+    std::unique_ptr<Worker> worker_;
+    // What the main thread knows of the server: it answered, and what it can.
+    bool started_ = false, start_pending_ = false, actions_ = false;
+    // Cleared at exit: answers from the worker that come later find it empty.
+    std::shared_ptr<NotificationPlugin*> self_;
     std::string app_name_;
     guint watch_ = 0;
     GCancellable* reads_ = nullptr;

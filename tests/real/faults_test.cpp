@@ -352,8 +352,10 @@ TEST_F(Faults, WebProcessKilledUnderACommandLeavesNoCommandHanging) {
     EXPECT_TRUE(app.running()) << app.standard_error();
 }
 
-TEST_F(Faults, NotificationServerLeavingMidCallIsLogged) {
-    NotificationServer server;
+// A page that raises a notification once the gate opens and then asks for
+// a command; the server takes the notification's call and holds it.
+void hold_a_notification(HttpServer& site, NotificationServer& server, std::optional<Program>& app,
+                         std::optional<Gates>& gates) {
     site.page("/", test_page(R"(<script>
       addEventListener('load', async () => {
         report('ready');
@@ -363,17 +365,40 @@ TEST_F(Faults, NotificationServerLeavingMidCallIsLogged) {
         report('after', await outcome(__VYRE_NATIVE__.core.invoke('set_zoom', {percent: 100})));
       });
     </script>)"));
-    Gates gates{site, {"go"}};
-    Program app(test_program("site"));
-    report("ready", app);
+    gates.emplace(site, std::initializer_list<const char*>{"go"});
+    app.emplace(test_program("site"));
+    ASSERT_TRUE(site.wait_for_report("ready", 30s)) << app->standard_error();
     server.peer().hold_calls();
-    gates.open("go");
-    ASSERT_TRUE(wait_until([&] { return server.peer().held() > 0; }, 10s)) << app.standard_error();
+    gates->open("go");
+    ASSERT_TRUE(wait_until([&] { return server.peer().held() > 0; }, 10s)) << app->standard_error();
+}
+
+TEST_F(Faults, NotificationServerLeavingMidCallIsLogged) {
+    NotificationServer server;
+    std::optional<Program> app;
+    std::optional<Gates> gates;
+    ASSERT_NO_FATAL_FAILURE(hold_a_notification(site, server, app, gates));
     server.peer().leave();
-    EXPECT_TRUE(logged(app, "Could not show the notification")) << app.standard_error();
-    json after = report("after", app);
+    EXPECT_TRUE(logged(*app, "Could not show the notification")) << app->standard_error();
+    json after = report("after", *app);
     EXPECT_EQ(after["ok"], true) << after;
-    EXPECT_TRUE(app.running());
+    EXPECT_TRUE(app->running());
+}
+
+// The server's calls wait off the main thread: one that never answers holds
+// up no window.
+TEST_F(Faults, ANotificationServerThatHangsHoldsUpNoWindow) {
+    NotificationServer server;
+    std::optional<Program> app;
+    std::optional<Gates> gates;
+    ASSERT_NO_FATAL_FAILURE(hold_a_notification(site, server, app, gates));
+    auto after = site.wait_for_report("after", 10s);
+    ASSERT_TRUE(after) << "the command waited for the notification server\n" << app->standard_error();
+    EXPECT_EQ((*after)["ok"], true) << *after;
+    EXPECT_EQ(server.peer().held(), 1u) << "still held when the command was answered";
+    server.peer().leave();
+    EXPECT_TRUE(logged(*app, "Could not show the notification")) << app->standard_error();
+    EXPECT_TRUE(app->running());
 }
 
 TEST_F(Faults, FileManagerLeavingMidCallIsLogged) {

@@ -120,8 +120,9 @@ void download_file(Window& window, const Invocation& call, const Reply& reply) {
 void send_notification(Window& window, const Invocation& call, const Reply& reply) {
     auto params = shell::record_arg(call, "params", notify::parse_notification_params);
     if (!decoded(reply, params)) return;
-    auto sent = notify::send_notification(window, *params);
-    sent ? reply.resolve(*sent) : reply.reject(sent.error());
+    notify::send_notification(window, *params, [reply](Result<nlohmann::json> sent) {
+        sent ? reply.resolve(*sent) : reply.reject(sent.error());
+    });
 }
 
 void close_notification(Window& window, const Invocation& call, const Reply& reply) {

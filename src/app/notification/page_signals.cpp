@@ -33,32 +33,36 @@ void start_notifications(shell::App& app) {
     if (auto* plugin = app.plugin<shell::NotificationPlugin>()) plugin->start(app.context().config.product_name);
 }
 
-Result<json> send_notification(shell::Window& window, const NotificationParams& params) {
-    if (auto valid = validate_notification_id(params.id); !valid) return fail(valid.error());
+void send_notification(shell::Window& window, const NotificationParams& params,
+                       std::function<void(Result<json>)> done) {
+    if (auto valid = validate_notification_id(params.id); !valid) return done(fail(valid.error()));
     shell::App& app = window.app();
     auto state = app.state<PageSignals>();
     auto* plugin = app.plugin<shell::NotificationPlugin>();
     // As the server now in place can: one may come, or give way to another.
     bool ready = state && plugin && plugin->reports_clicks();
     if (ready && state->recent.suppress_or_record(params.title, params.body, window.label()))
-        return outcome(false, true);
+        return done(outcome(false, true));
     std::string identifier = native_identifier(window.label(), params.id);
     if (ready) {
         // Delivery is the server's business from here; the page knows a click will come.
-        auto shown = plugin->show(identifier, params.title, params.body,
-                                  [&app, identifier] { route_click(app, identifier); });
-        if (!shown) log("Could not show the notification: " + shown.error());
-        return outcome(true, false);
+        plugin->show(
+            identifier, params.title, params.body, [&app, identifier] { route_click(app, identifier); },
+            [](Result<void> shown) {
+                if (!shown) log("Could not show the notification: " + shown.error());
+            });
+        return done(outcome(true, false));
     }
     // Page icons are addresses the server cannot load, or paths the page
     // should not choose: no icon either way.
-    auto shown = plugin ? plugin->show(identifier, params.title, params.body, nullptr)
-                        : Result<void>(fail("no notification server"));
-    if (!shown) {
-        if (plugin) log("Could not show the notification: " + shown.error());
-        return fail("Failed to show notification: " + shown.error());
-    }
-    return outcome(false, false);
+    if (!plugin) return done(fail("Failed to show notification: no notification server"));
+    plugin->show(identifier, params.title, params.body, nullptr, [done = std::move(done)](Result<void> shown) {
+        if (!shown) {
+            log("Could not show the notification: " + shown.error());
+            return done(fail("Failed to show notification: " + shown.error()));
+        }
+        done(outcome(false, false));
+    });
 }
 
 Result<void> close_notification(shell::Window& window, const std::string& id) {

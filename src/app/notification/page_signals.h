@@ -2,6 +2,8 @@
 // colour scheme. The commands' bodies and the hooks that feed the badge.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,8 @@ struct PageSignals {
 // clicks are routed while the server reports them.
 void start_notifications(shell::App& app);
 
-Result<nlohmann::json> send_notification(shell::Window& window, const NotificationParams& params);
+void send_notification(shell::Window& window, const NotificationParams& params,
+                       std::function<void(Result<nlohmann::json>)> done);
 Result<void> close_notification(shell::Window& window, const std::string& id);
 
 // Shows what a badge transition asks for.
