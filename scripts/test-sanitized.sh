@@ -16,7 +16,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # These programs bind desktop keys or search the keyring, whose leaks sit
 # below libraries built without frame pointers: only the slow unwinder sees
 # the library function their suppression names.
-deep_stacks='^(ActivationShortcut\.HidesAndShowsEveryWindow|WebContentRecovery\.TwoDeaths|PasskeysWithKeyring\.(Registered|TwoPasskeys|AnAbort|NoticesOnce|AWindowClosed)|Secrets\.FirstUseStoresAKey)'
+deep_stacks='^(ActivationShortcut\.HidesAndShowsEveryWindow|WebContentRecovery\.TwoDeaths|PasskeysWithKeyring\.|Secrets\.FirstUseStoresAKey)'
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 -E "$deep_stacks" "$@"
 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
     ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 -R "$deep_stacks" "$@"

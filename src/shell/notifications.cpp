@@ -89,6 +89,10 @@ struct NotificationPlugin::Worker {
             // which is gone once it is uninitialised.
             release();
             if (initialized) notify_uninit();
+            // What GDBus frees of the server's proxy it frees from this
+            // context, after the proxy has gone.
+            while (g_main_context_iteration(context, FALSE)) {
+            }
             g_main_context_pop_thread_default(context);
             std::lock_guard hold(lock);
             ended = true;
