@@ -121,7 +121,9 @@ describe('mail and telephone links in a subframe', () => {
 describe('window.open in a subframe', () => {
   const OWN_FRAME = 'https://app.example/embed/';
   // expected: the forwarded address, or 'engine' for the unchanged call, or
-  // ['popup', address] for a popup opened at its resolved address.
+  // ['popup', address] for a popup opened at its resolved address, or
+  // 'refused' for a new window that new_window off turns down (not even asked of the engine).
+  const NEW = { url: APP, new_window: true };
   const cases = [
     ['another site, no name', ['https://elsewhere.test/'], {}, 'https://elsewhere.test/'],
     ['another site, _blank', ['https://elsewhere.test/', '_blank'], {}, 'https://elsewhere.test/'],
@@ -133,38 +135,57 @@ describe('window.open in a subframe', () => {
     ['no address', [], {}, 'engine'],
     ['a blank address', ['   '], {}, 'engine'],
     ['about:blank', ['about:blank', '_blank'], {}, 'engine'],
-    ['a fragment', ['#top'], {}, 'engine'],
-    ['a script address', ['javascript:alert(1)'], {}, 'engine'],
-    ['the app\'s site', ['https://app.example/page'], {}, 'engine'],
+    ['a fragment', ['#top'], {}, 'refused'],
+    ['a fragment, new windows', ['#top'], { config: NEW }, 'engine'],
+    ['a script address', ['javascript:alert(1)'], {}, 'refused'],
+    ['a script address, new windows', ['javascript:alert(1)'], { config: NEW }, 'engine'],
+    ['the app\'s site', ['https://app.example/page'], {}, 'refused'],
+    ['the app\'s site, new windows', ['https://app.example/page'], { config: NEW }, 'engine'],
+    ['the app\'s site in a sized popup', ['https://app.example/page', '', 'width=300,height=200'], {}, 'engine'],
+    ['the app\'s site, one side given', ['https://app.example/page', 'x', 'innerWidth=300'], {}, 'refused'],
     ['a named frame', ['https://elsewhere.test/', 'sibling'], {}, 'engine'],
+    ['a name no frame has', ['https://app.example/page', 'nobody'], {}, 'refused'],
     ['the top frame', ['https://elsewhere.test/', '_top'], {}, 'engine'],
-    ['a sign-in address', ['https://accounts.google.com/'], {}, 'engine'],
+    ['the frame itself', ['https://app.example/page', '_SELF'], {}, 'engine'],
+    ['a sign-in address', ['https://accounts.google.com/'], {}, 'refused'],
+    ['a sign-in address, new windows', ['https://accounts.google.com/'], { config: NEW }, 'engine'],
     ['a sized sign-in popup on Linux', ['https://accounts.google.com/', '', 'width=500,height=600'], {}, 'engine'],
-    ['a sized popup named as a sign-in window', ['https://elsewhere.test/', 'oauth', 'width=500'], {}, 'engine'],
-    ['a named window without size', ['https://elsewhere.test/', 'login'], {}, 'engine'],
-    ['a sized popup without opener', ['https://elsewhere.test/', 'w', 'width=500,noopener'], {}, 'engine'],
+    ['a sized popup named as a sign-in window', ['https://elsewhere.test/', 'oauth', 'width=500,height=1'], {},
+      'engine'],
+    ['a named window without size', ['https://elsewhere.test/', 'login'], {}, 'refused'],
+    ['a sized popup without opener', ['https://elsewhere.test/', 'w', 'width=500,height=5,noopener'], {}, 'engine'],
     ['forced internal navigation', ['https://elsewhere.test/'],
-      { config: { url: APP, force_internal_navigation: true } }, 'engine'],
+      { config: { url: APP, force_internal_navigation: true } }, 'refused'],
+    ['forced internal navigation, new windows', ['https://elsewhere.test/'],
+      { config: { ...NEW, force_internal_navigation: true } }, 'engine'],
     // Sign-in popups of the frame itself, where the platform opens them.
     ['a sized sign-in popup on a Mac', ['https://accounts.google.com/o/oauth2/auth', '', 'width=500,height=600'],
       { platform: 'MacIntel' }, ['popup', 'https://accounts.google.com/o/oauth2/auth']],
-    ['a relative sized sign-in popup', ['/login', 'auth', 'popup'],
+    ['a relative sized sign-in popup', ['/login', 'auth', 'popup,width=400,height=300'],
       { platform: 'MacIntel', frameUrl: OWN_FRAME }, ['popup', 'https://app.example/login']],
-    ['a sized popup of the app\'s site', ['/popup', '', 'width=400'],
+    ['an unsized sign-in popup', ['/login', 'auth', 'popup'], { platform: 'MacIntel', frameUrl: OWN_FRAME }, 'refused'],
+    ['a sized popup of the app\'s site', ['/popup', '', 'width=400,height=300'],
       { platform: 'MacIntel', frameUrl: OWN_FRAME }, ['popup', 'https://app.example/popup']],
     ['a sized popup of the app\'s site with new windows', ['/popup', '', 'width=400'],
       { platform: 'MacIntel', frameUrl: OWN_FRAME, config: { url: APP, new_window: true } }, 'engine'],
     ['a sized popup of another site on a Mac', ['https://elsewhere.test/', '', 'width=400'],
       { platform: 'MacIntel' }, 'https://elsewhere.test/'],
-    ['a sized ftp popup on a Mac', ['ftp://files.test/', 'w', 'width=400'], { platform: 'MacIntel' }, 'engine'],
+    ['a sized ftp popup on a Mac', ['ftp://files.test/', 'w', 'width=400,height=400'], { platform: 'MacIntel' },
+      'engine'],
   ];
   for (const [description, args, options, expected] of cases) {
     it(`${description} -> ${Array.isArray(expected) ? 'its own popup' : expected}`, () => {
       const { top, frame } = framed(options);
+      const sibling = createPage({ url: 'https://embed.test/other', parent: top, config: options.config });
+      top.window.sibling = sibling.window;
       const result = frame.window.open(...args);
       const [url, name, features] = args;
 
-      if (expected === 'engine') {
+      if (expected === 'refused') {
+        assert.equal(result, null);
+        assert.deepEqual(frame.opened, []);
+        assert.deepEqual(forwarded(top), []);
+      } else if (expected === 'engine') {
         assert.equal(frame.opened.length, 1);
         assert.deepEqual(frame.opened[0], { url, name, features, self: true, window: frame.opened[0].window });
         assert.equal(result, frame.opened[0].window);

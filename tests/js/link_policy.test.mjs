@@ -82,6 +82,56 @@ describe('requestsPopupWindow', () => {
   });
 });
 
+describe('refusesNewWindow', () => {
+  // With new_window off the program opens a window only at a size the page
+  // gives on both sides, or for the blank page; the engine reads the sizes.
+  const page = policyPage({ url: 'https://app.example/home', config: { url: 'https://app.example/' } });
+  const cases = [
+    // address, name, features, refused
+    ['/x', 'x', 'width=300', true],
+    ['/x', 'x', 'width=300,height=200', false],
+    ['/x', 'x', 'innerWidth=300 innerHeight=200', false],
+    ['/x', 'x', 'width = = 300 , height==200', false],
+    ['/x', 'x', 'width=300px,height=2.5', false],
+    ['/x', 'x', 'width,height', false],
+    ['/x', 'x', 'width=yes,height=TRUE', false],
+    ['/x', 'x', 'width=300,height=0', true],
+    ['/x', 'x', 'width=300,height=-2', true],
+    ['/x', 'x', 'width=300,height=.5', true],
+    ['/x', 'x', 'width=300,height=200,innerheight=0', true],
+    ['/x', 'x', 'width=300 200', true],
+    ['/x', 'x', 'popup', true],
+    ['/x', 'x', '', true],
+    ['/x', undefined, undefined, true],
+    [undefined, undefined, undefined, false],
+    ['', 'x', '', false],
+    ['about:blank', 'x', 'width=1', false],
+    ['About:blank?q#f', 'x', undefined, false],
+    ['about:BLANK', 'x', undefined, true],
+    ['about:srcdoc', 'x', undefined, true],
+    ['javascript:void(0)', 'x', undefined, true],
+    ['/x', '_self', undefined, false],
+    ['/x', '_TOP', undefined, false],
+    ['/x', '_parent', undefined, false],
+    ['/x', '_blank', undefined, true],
+    // Neither text nor left out: the engine converts and decides.
+    ['/x', null, undefined, false],
+    ['/x', 'x', 300, false],
+    ['http://[broken', 'x', undefined, false],
+    [42, 'x', undefined, false],
+  ];
+  for (const [url, name, features, refused] of cases) {
+    it(`(${String(url)}, ${String(name)}, ${String(features)}) -> ${refused}`, () => {
+      assert.equal(page.window.refusesNewWindow(url, name, features), refused);
+    });
+  }
+
+  it('refuses nothing when pages may open new windows', () => {
+    const open = policyPage({ url: 'https://app.example/home', config: { url: 'https://app.example/', new_window: true } });
+    for (const [url, name, features] of cases) assert.equal(open.window.refusesNewWindow(url, name, features), false);
+  });
+});
+
 describe('opensSignInPopups', () => {
   const cases = [
     [{ platform: 'Linux x86_64' }, false],
@@ -395,7 +445,8 @@ describe('link_policy as a page script', () => {
     const page = policyPage({ url: 'https://app.example/' });
     assert.equal(page.window.__VYRE_NATIVE__, undefined);
     assert.deepEqual(page.logs, []);
-    for (const name of ['normalizePopupUrl', 'requestsPopupWindow', 'opensSignInPopups', 'getRootDomain',
+    for (const name of ['normalizePopupUrl', 'requestsPopupWindow', 'refusesNewWindow', 'namesFrameBelow',
+      'opensSignInPopups', 'getRootDomain',
       'createInternalUrlMatcher', 'handleProtocolLinkClick']) {
       assert.equal(typeof page.window[name], 'function', name);
     }

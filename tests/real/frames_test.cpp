@@ -113,6 +113,33 @@ TEST_F(Frames, WindowOpenNeedsAClick) {
     EXPECT_TRUE(wait_until([&] { return x.app_windows(app.pid()).size() == 2; }, 10s)) << "the click opened none";
 }
 
+TEST_F(Frames, ARefusedPopupIsNeverBuilt) {
+    // Without new windows a popup needs both sides of its size: the one that
+    // gives a width alone gets null and takes no window number.
+    foreign.page("/frame", frame(R"(
+      addEventListener('click', () => {
+        const refused = window.open('http://127.0.0.1:47801/pop?refused', 'x', 'width=300');
+        const sized = window.open('http://127.0.0.1:47801/pop?sized', 'y', 'width=300,height=200');
+        report('clicked', {refused: refused === null, sized: !!sized});
+      });
+    )"));
+    site.page("/pop", std::string("<!doctype html><html><head>") + kPageScript + R"(</head><body><script>
+      report('popup', {label: __VYRE_IPC__.metadata.currentWindow.label, address: location.search});
+    </script></body></html>)");
+    Program app(test_program("single_window"));
+    click_in_frame(app);
+    wait_report("clicked", app);
+    json clicked = *foreign.wait_for_report("clicked", 1s);
+    EXPECT_EQ(clicked["refused"], true) << clicked.dump();
+    EXPECT_EQ(clicked["sized"], true) << clicked.dump();
+    auto popup = site.wait_for_report("popup", 20s);
+    ASSERT_TRUE(popup) << app.standard_error();
+    EXPECT_EQ((*popup)["label"], "vyre-popup-1") << "the refused request took a number";
+    EXPECT_EQ((*popup)["address"], "?sized");
+    EXPECT_EQ(site.count("/pop"), 1u);
+    EXPECT_TRUE(wait_until([&] { return x.app_windows(app.pid()).size() == 2; }, 10s));
+}
+
 TEST_F(Frames, DownloadsNeedAClick) {
     fs::create_directories(session.home() / "config");
     std::ofstream(session.home() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Fetched\"\n";

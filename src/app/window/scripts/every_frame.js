@@ -1,6 +1,7 @@
 // What every frame gets before its own scripts, as little as the start of a
 // frame allows: the rules by which it judges links and popups (popup
-// addresses, sized-popup requests, the site's root domain, the internal-address
+// addresses, sized-popup requests, the new windows the program turns down
+// before the engine builds them, the site's root domain, the internal-address
 // test, clicks on mail and telephone links), the sign-in rules that keep
 // sign-in flows inside the app, and in a subframe the bridge that hands its
 // external links up to the top page (which opens them in the system browser)
@@ -34,6 +35,8 @@
   const linkRules = {
     normalizePopupUrl: link('normalizePopupUrl'),
     requestsPopupWindow: link('requestsPopupWindow'),
+    refusesNewWindow: link('refusesNewWindow'),
+    namesFrameBelow: link('namesFrameBelow'),
     opensSignInPopups: link('opensSignInPopups'),
     getRootDomain: link('getRootDomain'),
     createInternalUrlMatcher: link('createInternalUrlMatcher'),

@@ -153,6 +153,8 @@
   const policyGlobals = Object.freeze({
     normalizePopupUrl: policyFunction('normalizePopupUrl'),
     requestsPopupWindow: policyFunction('requestsPopupWindow'),
+    refusesNewWindow: policyFunction('refusesNewWindow'),
+    namesFrameBelow: policyFunction('namesFrameBelow'),
     opensSignInPopups: policyFunction('opensSignInPopups'),
     createInternalUrlMatcher: policyFunction('createInternalUrlMatcher'),
     handleProtocolLinkClick: policyFunction('handleProtocolLinkClick'),
@@ -172,6 +174,8 @@
       return url === undefined || (typeof url === 'string' && url.trim() === '') ? 'about:blank' : url;
     },
     requestsPopupWindow: (name, specs) => policyGlobals.requestsPopupWindow?.(name, specs) === true,
+    refusesNewWindow: (url, name, specs) => policyGlobals.refusesNewWindow?.(url, name, specs) === true,
+    namesFrameBelow: (root, name) => policyGlobals.namesFrameBelow?.(root, name) === true,
     opensSignInPopups: () => policyGlobals.opensSignInPopups?.() === true,
     isAuthLink: (url) => signInTest('isAuthLink', url),
     isAuthPopup: (url, name) => signInTest('isAuthPopup', url, name),

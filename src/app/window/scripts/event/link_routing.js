@@ -140,6 +140,7 @@
 
   const openWithEngine = (url, name, specs) => {
     if (!engineOpen) return null;
+    if (!namesExistingTarget(name) && policy.refusesNewWindow(url, name, specs)) return null;
     const opened = engineOpen.call(window, url, name, specs);
     if (opened && typeof name === 'string' && name !== '' && !name.startsWith('_')) namedWindows.set(name, opened);
     return opened;

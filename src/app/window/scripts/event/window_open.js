@@ -8,60 +8,20 @@
     }
   };
 
-  // Decides what a window.open call does. Actions: "engine" (the engine's own
-  // function with `args`), "navigate" (returns the window), "external"
-  // (returns null), "sign-in", and "popup" (with `otherwise` for an engine
-  // that gives no window).
-  const isWindowProxy = (value) => {
-    try {
-      return value !== null && typeof value === 'object' && value.window === value;
-    } catch (_) {
-      return false;
-    }
-  };
-
   // Whether `name` names a frame of this page, a window it opened, or this
   // window: the engine loads there, as browsers do. Keywords and names the
   // platform reserves ("_" first) name none.
   const namesExistingTarget = (name) => {
     if (typeof name !== 'string' || name === '' || name.startsWith('_')) return false;
-    if (window.name === name) return true;
     const opened = namedWindows.get(name);
     if (opened && !opened.closed) return true;
-    const pending = [window];
-    let visited = 0;
-    while (pending.length > 0 && visited < MAX_FRAME_SEARCH) {
-      const parent = pending.shift();
-      visited += 1;
-      let child = null;
-      try {
-        child = parent[name];
-      } catch (_) {
-        child = null;
-      }
-      // A page's own global of that name is no frame.
-      try {
-        if (isWindowProxy(child) && child !== parent && child.parent === parent) return true;
-      } catch (_) {
-        // keep looking
-      }
-      let count = 0;
-      try {
-        count = parent.frames.length;
-      } catch (_) {
-        count = 0;
-      }
-      for (let i = 0; i < count; i += 1) {
-        try {
-          if (parent.frames[i]) pending.push(parent.frames[i]);
-        } catch (_) {
-          // a frame that went away meanwhile
-        }
-      }
-    }
-    return false;
+    return policy.namesFrameBelow(window, name);
   };
 
+  // Decides what a window.open call does. Actions: "engine" (the engine's own
+  // function with `args`), "navigate" (returns the window), "external"
+  // (returns null), "sign-in", and "popup" (with `otherwise` for an engine
+  // that gives no window).
   const classifyWindowOpen = (url, name, specs) => {
     const original = { action: 'engine', args: [url, name, specs] };
     try {

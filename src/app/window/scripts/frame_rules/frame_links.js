@@ -1,6 +1,6 @@
   // What the frame had at its start: the link rules and its own window.open.
   frameLinks({
-    normalizePopupUrl, requestsPopupWindow, opensSignInPopups,
+    normalizePopupUrl, requestsPopupWindow, refusesNewWindow, namesFrameBelow, opensSignInPopups,
     createInternalUrlMatcher, handleProtocolLinkClick, previousOpen,
   }) {
     const MESSAGE_TYPE = 'vyre:frame-external-link';
@@ -85,6 +85,28 @@
       return { popup, external: externalDestination(address, name) };
     };
 
+    // Windows this frame opened under a name, which a later open may target.
+    const namedWindows = new Map();
+    const namesExistingTarget = (name) => {
+      const opened = namedWindows.get(name);
+      return (opened !== undefined && !opened.closed) || namesFrameBelow(window.top, name);
+    };
+
+    // A request the program would turn down is never handed to the engine,
+    // which would build a window for it first.
+    const openWithEngine = (url, name, features, args) => {
+      let refused = false;
+      try {
+        refused = !namesExistingTarget(name) && refusesNewWindow(url, name, features);
+      } catch (error) {
+        console.error('[Vyre] Failed to judge window.open in a frame:', error);
+      }
+      if (refused) return null;
+      const opened = previousOpen.apply(window, args);
+      if (opened && typeof name === 'string' && name !== '' && !name.startsWith('_')) namedWindows.set(name, opened);
+      return opened;
+    };
+
     const open = (url, name, features, args) => {
       let route = { popup: null, external: null };
       try {
@@ -93,10 +115,10 @@
         console.error('[Vyre] Failed to route window.open in a frame:', error);
       }
       if (route.popup !== null) {
-        const opened = previousOpen.call(window, route.popup, name, features);
+        const opened = openWithEngine(route.popup, name, features, [route.popup, name, features]);
         if (opened) return opened;
       }
-      if (route.external === null) return previousOpen.apply(window, args);
+      if (route.external === null) return openWithEngine(url, name, features, args);
       forwardToTop(route.external);
       return null;
     };

@@ -19,6 +19,11 @@
     const LINK_TARGETS_HANDLED = new Set(['_blank', '_new', '_self']);
     const PROTOCOL_LINK = /^(?:mailto|tel):/i;
 
+    const pageConfig = () => {
+      const config = window.vyreConfig;
+      return config !== null && typeof config === 'object' ? config : {};
+    };
+
     const normalizePopupUrl = (url) => {
       if (url === undefined) return 'about:blank';
       if (typeof url === 'string' && url.trim() === '') return 'about:blank';
@@ -50,6 +55,123 @@
         const match = LEADING_NUMBER.exec(features.get(key) || '');
         return match !== null && Number(match[0]) > 0;
       });
+    };
+
+    // Window features as the engine reads them: separators are white space,
+    // "=" and ","; names and values are lower-cased.
+    const FEATURE_SEPARATOR = /[\t\n\f\r =,]/;
+    const tokenizeFeatures = (specs) => {
+      const tokens = [];
+      const isSeparator = (i) => i < specs.length && FEATURE_SEPARATOR.test(specs[i]);
+      const word = (i) => {
+        let end = i;
+        while (end < specs.length && !isSeparator(end)) end += 1;
+        return end;
+      };
+      let i = 0;
+      while (i < specs.length) {
+        while (isSeparator(i)) i += 1;
+        const nameEnd = word(i);
+        const name = specs.slice(i, nameEnd).toLowerCase();
+        i = nameEnd;
+        while (isSeparator(i) && specs[i] !== '=' && specs[i] !== ',') i += 1;
+        let value = '';
+        if (isSeparator(i)) {
+          while (isSeparator(i) && specs[i] !== ',') i += 1;
+          const valueEnd = word(i);
+          value = specs.slice(i, valueEnd).toLowerCase();
+          i = valueEnd;
+        }
+        if (name !== '') tokens.push([name, value]);
+      }
+      return tokens;
+    };
+
+    // The size a window.open call asks for, as the engine hands it on: no
+    // value, "yes" or "true" is 1, else the leading whole number, else 0; the
+    // last mention holds.
+    const SIZE_OF_FEATURE = new Map([
+      ['width', 'width'], ['innerwidth', 'width'], ['height', 'height'], ['innerheight', 'height'],
+    ]);
+    const requestedSize = (specs) => {
+      const size = { width: 0, height: 0 };
+      if (typeof specs !== 'string') return size;
+      for (const [name, value] of tokenizeFeatures(specs)) {
+        const side = SIZE_OF_FEATURE.get(name);
+        if (side === undefined) continue;
+        const number = /^[+-]?\d+/.exec(value);
+        size[side] = value === '' || value === 'yes' || value === 'true' ? 1 : number ? Number(number[0]) : 0;
+      }
+      return size;
+    };
+
+    // Whether a window.open call that names no existing window would be
+    // turned down: the program sees its features only once the engine has
+    // built the window, so the page asks first and builds nothing.
+    const refusesNewWindow = (url, name, specs) => {
+      if (pageConfig().new_window === true) return false;
+      // What is neither text nor left out only the engine reads (its
+      // conversion may run page code).
+      const readable = (value) => value === undefined || typeof value === 'string';
+      if (!readable(name) || !readable(specs)) return false;
+      if (typeof name === 'string' && FRAME_NAMES_OF_THIS_PAGE.has(name.toLowerCase())) return false;
+      const size = requestedSize(specs);
+      if (size.width > 0 && size.height > 0) return false;
+      // An address the page cannot read goes to the engine, which decides.
+      const address = parseUrl(normalizePopupUrl(url), document.baseURI);
+      if (address === null) return false;
+      return !(address.protocol === 'about:' && address.pathname === 'blank');
+    };
+
+    // Whether a frame below `root` (or `root` itself) carries this name. Only
+    // named access reads a frame of another site's name.
+    const MAX_FRAME_SEARCH = 1000;
+    const isWindowProxy = (value) => {
+      try {
+        return value !== null && typeof value === 'object' && value.window === value;
+      } catch (_) {
+        return false;
+      }
+    };
+    const namesFrameBelow = (root, name) => {
+      if (typeof name !== 'string' || name === '' || name.startsWith('_')) return false;
+      try {
+        if (root.name === name) return true;
+      } catch (_) {
+        // a window of another site keeps its name
+      }
+      const pending = [root];
+      let visited = 0;
+      while (pending.length > 0 && visited < MAX_FRAME_SEARCH) {
+        const parent = pending.shift();
+        visited += 1;
+        let child = null;
+        try {
+          child = parent[name];
+        } catch (_) {
+          child = null;
+        }
+        // A page's own global of that name is no frame.
+        try {
+          if (isWindowProxy(child) && child !== parent && child.parent === parent) return true;
+        } catch (_) {
+          // keep looking
+        }
+        let count = 0;
+        try {
+          count = parent.frames.length;
+        } catch (_) {
+          count = 0;
+        }
+        for (let i = 0; i < count; i += 1) {
+          try {
+            if (parent.frames[i]) pending.push(parent.frames[i]);
+          } catch (_) {
+            // a frame that went away meanwhile
+          }
+        }
+      }
+      return false;
     };
 
     // The same platform string as the main page script's.
@@ -113,11 +235,6 @@
       };
     };
 
-    const pageConfig = () => {
-      const config = window.vyreConfig;
-      return config !== null && typeof config === 'object' ? config : {};
-    };
-
     // One matcher per pattern, so an invalid pattern is reported once.
     let cachedMatcher = null;
     const configuredMatcher = (pattern) => {
@@ -176,6 +293,8 @@
     return {
       normalizePopupUrl,
       requestsPopupWindow,
+      refusesNewWindow,
+      namesFrameBelow,
       opensSignInPopups,
       getRootDomain,
       createInternalUrlMatcher,
