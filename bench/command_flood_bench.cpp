@@ -225,34 +225,17 @@ private:
     std::map<std::string, double> longest_;
 };
 
-int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--calls N] [--in-flight N] PROGRAM\n", self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int calls = 100000, in_flight = 1000;
     std::vector<std::string> programs;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if ((a == "--calls" || a == "--in-flight") && i + 1 < argc) {
-            auto n = parse_count(argv[++i], a == "--calls" ? 2000 : 1, 10000000);
-            if (!n) return usage(argv[0]);
-            (a == "--calls" ? calls : in_flight) = *n;
-        } else if (a.starts_with("-")) {
-            return usage(argv[0]);
-        } else {
-            programs.push_back(a);
-        }
-    }
-    if (programs.size() != 1) return usage(argv[0]);
-    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "needs DISPLAY and DBUS_SESSION_BUS_ADDRESS (use bench/run-command-flood.sh)\n");
-        return 1;
-    }
-    handle_signals();
+    if (!Options({"PROGRAM"})
+             .count("--calls", calls, 2000, 10000000)
+             .count("--in-flight", in_flight, 1, 10000000)
+             .programs(programs, 1, 1)
+             .parse(argc, argv))
+        return 2;
 
     std::mutex marks_lock;
     std::map<std::string, std::pair<long, long>> marks;
@@ -265,15 +248,12 @@ int main(int argc, char** argv) {
         // The phase that follows the mark.
         if (probe) probe->phase(at);
     };
-    std::string error;
-    if (!server.start(VYRE_BENCH_PORT, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!open_page(server, "bench/run-command-flood.sh")) return 1;
     const auto made = make_run_root();
     if (!made) return 1;
     const fs::path dir = *made / "program";
 
+    std::string error;
     std::printf("command-flood benchmark: %d calls of %s, at most %d in flight, page %s\n", calls, kCommand, in_flight,
                 VYRE_BENCH_URL);
     std::fflush(stdout);
@@ -291,14 +271,14 @@ int main(int argc, char** argv) {
         probe->start();
     }
     std::optional<std::string> report;
-    std::string failure;
-    while (!(report = server.report())) {
-        if (interrupted) failure = "interrupted";
-        else if (Clock::now() - start > kRunTimeout) failure = "its page did not report in time";
-        else if (auto how = exited_early(*pid)) failure = "exited before its page reported (" + *how + ")";
-        if (!failure.empty()) break;
-        std::this_thread::sleep_for(50ms);
-    }
+    std::string failure = wait_for(*pid, {
+                                       .every = 50ms,
+                                       .done = [&] { return (report = server.report()).has_value(); },
+                                       .late = [&] { return Clock::now() - start > kRunTimeout; },
+                                       .late_failure = "its page did not report in time",
+                                       .before = "its page reported",
+                                   })
+                              .failure;
     probe->stop();
     bool killed_stragglers = false;
     auto status = stop(*pid, killed_stragglers);

@@ -8,10 +8,8 @@
 // holds its peak memory alone; the runner stays single-threaded so that
 // fork() is safe, and the server lives in a process of its own.
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -38,10 +36,10 @@
 #include <thread>
 #include <vector>
 
+#include "download_page.h"
 #include "log_tail.h"
+#include "loopback_server.h"
 #include "runner.h"
-#include "util/download_file.h"
-#include "util/http_client.h"
 
 extern char** environ;
 
@@ -50,7 +48,6 @@ namespace {
 namespace fs = std::filesystem;
 using vyre::bench::make_run_root;
 using vyre::bench::median;
-using vyre::bench::parse_count;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kKiB = 1024, kMiB = 1024 * kKiB, kGiB = 1024 * kMiB;
@@ -113,39 +110,21 @@ std::optional<std::uint64_t> requested_size(std::string_view head) {
 }
 
 // One request per connection; the answer ends with the connection.
-void serve_connection(int fd) {
-    timeval limit{10, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    std::string head;
-    char buf[4096];
-    while (head.find("\r\n\r\n") == std::string::npos && head.size() < 16 * 1024) {
-        ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        head.append(buf, static_cast<std::size_t>(n));
-    }
-    if (head.find("\r\n\r\n") == std::string::npos) {
-        ::close(fd);
-        return;
-    }
+void answer(int fd, const std::string& head) {
     auto size = requested_size(head);
     if (!size) {
         send_status(fd, head.starts_with("GET ") ? "404 Not Found" : "400 Bad Request");
-        ::close(fd);
         return;
     }
     std::string response = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
                            std::to_string(*size) + "\r\nConnection: close\r\n\r\n";
-    if (send_all(fd, response.data(), response.size())) {
-        for (std::uint64_t sent = 0; sent < *size;) {
-            const std::size_t at = static_cast<std::size_t>(sent % kChunk);
-            const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(*size - sent, kChunk - at));
-            if (!send_all(fd, body_block + at, len)) break;
-            sent += len;
-        }
+    if (!send_all(fd, response.data(), response.size())) return;
+    for (std::uint64_t sent = 0; sent < *size;) {
+        const std::size_t at = static_cast<std::size_t>(sent % kChunk);
+        const std::size_t len = static_cast<std::size_t>(std::min<std::uint64_t>(*size - sent, kChunk - at));
+        if (!send_all(fd, body_block + at, len)) break;
+        sent += len;
     }
-    ::shutdown(fd, SHUT_WR);
-    ::close(fd);
 }
 
 [[noreturn]] void serve(int listener, pid_t runner) {
@@ -156,15 +135,9 @@ void serve_connection(int fd) {
     signal(SIGINT, SIG_IGN);
     signal(SIGTERM, SIG_DFL);
     for (std::size_t i = 0; i < kChunk; ++i) body_block[i] = expected_byte(i);
-    for (;;) {
-        int fd = ::accept(listener, nullptr, nullptr);
-        if (fd < 0) {
-            if (errno == EINTR || errno == ECONNABORTED) continue;
-            std::perror("server: accept");
-            _exit(1);
-        }
-        std::thread(serve_connection, fd).detach();
-    }
+    vyre::bench::serve_connections(listener, answer);
+    std::perror("server: accept");
+    _exit(1);
 }
 
 struct Server {
@@ -173,33 +146,19 @@ struct Server {
 };
 
 std::optional<Server> start_server(std::string& error) {
-    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener < 0) {
-        error = std::string("socket: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;  // any free port
-    socklen_t len = sizeof addr;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 16) != 0 ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-        error = std::string("cannot listen on 127.0.0.1: ") + std::strerror(errno);
-        ::close(listener);
-        return std::nullopt;
-    }
+    const auto listener = vyre::bench::listen_on_loopback(error);
+    if (!listener) return std::nullopt;
     const pid_t runner = getpid();
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
         error = std::string("fork: ") + std::strerror(errno);
-        ::close(listener);
+        ::close(listener->socket);
         return std::nullopt;
     }
-    if (pid == 0) serve(listener, runner);
-    ::close(listener);
-    return Server{pid, ntohs(addr.sin_port)};
+    if (pid == 0) serve(listener->socket, runner);
+    ::close(listener->socket);
+    return Server{pid, listener->port};
 }
 
 void stop_server(const Server& server) {
@@ -209,24 +168,13 @@ void stop_server(const Server& server) {
 
 // --- the contenders ----------------------------------------------------
 
-class NoPage : public vyre::download::DownloadPage {
-public:
-    std::optional<vyre::Url> current_address() override { return std::nullopt; }
-    std::optional<std::string> cookie_header(const vyre::Url&) override { return std::nullopt; }
-    void run_script(const std::string&) override {}
-    void remember_download(const fs::path&) override {}
-};
-
 [[noreturn]] void engine_child(const std::string& url, const fs::path& dir) {
     using namespace vyre::download;
     DownloadFileParams params;
     params.url = url;
     params.filename = "download.bin";
-    DownloadSettings settings;
-    settings.download_dir = dir.string();
-    // Direct, whatever proxy the environment names: the server is on loopback.
-    settings.client = std::make_shared<HttpClient>(ProxyPolicy{});
-    NoPage page;
+    const DownloadSettings settings = vyre::bench::direct_settings(dir);
+    vyre::bench::QuietPage page;
     auto done = download_file(params, settings, page);
     if (!done) {
         std::fprintf(stderr, "download_file: %s\n", done.error().c_str());
@@ -482,38 +430,29 @@ std::optional<std::string> find_in_path(const std::string& name) {
     return std::nullopt;
 }
 
-int usage(const char* self) {
-    std::fprintf(stderr,
-                 "usage: %s [--rounds N] [--sizes LIST] [--curl PATH]\n"
-                 "  --rounds N     rounds per size, the median is reported (default 3)\n"
-                 "  --sizes LIST   comma-separated sizes, e.g. 16M,64M (default 256M,1G)\n"
-                 "  --curl PATH    the reference command (default: curl on PATH)\n",
-                 self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int rounds = 3;
     std::vector<std::uint64_t> sizes = {256 * kMiB, kGiB};
     std::string curl_name = "curl";
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--rounds" && i + 1 < argc) {
-            auto n = parse_count(argv[++i], 1, 1000);
-            if (!n) return usage(argv[0]);
-            rounds = *n;
-        } else if (a == "--sizes" && i + 1 < argc) {
-            auto parsed = parse_sizes(argv[++i]);
-            if (!parsed) return usage(argv[0]);
-            sizes = *parsed;
-        } else if (a == "--curl" && i + 1 < argc) {
-            curl_name = argv[++i];
-        } else {
-            return usage(argv[0]);
-        }
-    }
+    if (!vyre::bench::Options()
+             .count("--rounds", rounds, 1, 1000, "rounds per size, the median is reported (default 3)")
+             .value("--sizes", "LIST",
+                    [&](const char* text) {
+                        auto parsed = parse_sizes(text);
+                        if (parsed) sizes = *parsed;
+                        return parsed.has_value();
+                    },
+                    "comma-separated sizes, e.g. 16M,64M (default 256M,1G)")
+             .value("--curl", "PATH",
+                    [&](const char* path) {
+                        curl_name = path;
+                        return true;
+                    },
+                    "the reference command (default: curl on PATH)")
+             .parse(argc, argv))
+        return 2;
     const auto curl = find_in_path(curl_name);
     if (!curl) {
         std::fprintf(stderr, "cannot find %s\n", curl_name.c_str());
@@ -604,8 +543,9 @@ int main(int argc, char** argv) {
         if (!ok) break;
         Summary s{size, {median(mbps[0]), median(mbps[1])}, {median(peak[0]), median(peak[1])}};
         summaries.push_back(s);
-        std::printf("%8s: engine %.0f MB/s, curl %.0f MB/s, ratio %.2f; peak RSS engine %.1f MiB, curl %.1f MiB\n",
-                    label.c_str(), s.mbps[0], s.mbps[1], s.mbps[0] / s.mbps[1], s.peak[0], s.peak[1]);
+        std::printf("%8s: %s; peak RSS engine %.1f MiB, curl %.1f MiB\n", label.c_str(),
+                    vyre::bench::ratio_text("engine", s.mbps[0], "curl", s.mbps[1], "MB/s").c_str(), s.peak[0],
+                    s.peak[1]);
         std::fflush(stdout);
     }
     stop_server(*server);

@@ -9,7 +9,6 @@
 // - one by one: download_file, each after the last has ended (the reference).
 
 #include <arpa/inet.h>
-#include <glib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,18 +29,15 @@
 #include <thread>
 #include <vector>
 
+#include "download_page.h"
 #include "loopback_server.h"
 #include "runner.h"
-
-#include "util/download_file.h"
-#include "util/http_client.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vyre::bench::make_run_root;
 using vyre::bench::median;
-using vyre::bench::parse_count;
 using Clock = std::chrono::steady_clock;
 
 // File n's bytes: a stream of its own, so that two files never match.
@@ -120,20 +116,6 @@ private:
     vyre::bench::LoopbackServer server_;
 };
 
-class QuietPage : public vyre::download::DownloadPage {
-public:
-    std::optional<vyre::Url> current_address() override { return std::nullopt; }
-    std::optional<std::string> cookie_header(const vyre::Url&) override { return std::nullopt; }
-    void run_script(const std::string&) override {}
-    void remember_download(const fs::path&) override {}
-};
-
-template <typename F>
-void run_main_loop_until(F done) {
-    while (!done())
-        if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 struct Outcome {
     double seconds = 0;
     int failed = 0;
@@ -165,10 +147,8 @@ Outcome run(bool at_once, int transfers, FileServer& server, const std::map<std:
     using namespace vyre::download;
     fs::remove_all(dir);
     fs::create_directories(dir);
-    DownloadSettings settings;
-    settings.download_dir = dir.string();
-    settings.client = std::make_shared<HttpClient>(ProxyPolicy{});
-    auto page = std::make_shared<QuietPage>();
+    const DownloadSettings settings = vyre::bench::direct_settings(dir);
+    auto page = std::make_shared<vyre::bench::QuietPage>();
     auto ended = std::make_shared<std::atomic<int>>(0);
     auto failed = std::make_shared<std::atomic<int>>(0);
     Outcome out;
@@ -187,40 +167,23 @@ Outcome run(bool at_once, int transfers, FileServer& server, const std::map<std:
             ++*ended;
         }
     }
-    run_main_loop_until([&] { return ended->load() == transfers; });
+    vyre::bench::run_main_loop_until([&] { return ended->load() == transfers; });
     out.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     out.failed = failed->load();
     check_folder(dir, expected, out);
     return out;
 }
 
-int usage(const char* self) {
-    std::fprintf(stderr,
-                 "usage: %s [--transfers N] [--mib M] [--rounds R]\n"
-                 "  --transfers N  downloads asked for at once (default 32)\n"
-                 "  --mib M        size of each file in MiB (default 8)\n"
-                 "  --rounds R     rounds, each running both contenders (default 3)\n",
-                 self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int transfers = 32, rounds = 3;
-    long mib = 8;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::optional<int> n;
-        auto number = [&](int low, int high) {
-            n = i + 1 < argc ? parse_count(argv[++i], low, high) : std::nullopt;
-            return n.has_value();
-        };
-        if (a == "--transfers" && number(1, 64)) transfers = *n;
-        else if (a == "--mib" && number(1, 256)) mib = *n;
-        else if (a == "--rounds" && number(1, 100)) rounds = *n;
-        else return usage(argv[0]);
-    }
+    int transfers = 32, rounds = 3, mib = 8;
+    if (!vyre::bench::Options()
+             .count("--transfers", transfers, 1, 64, "downloads asked for at once (default 32)")
+             .count("--mib", mib, 1, 256, "size of each file in MiB (default 8)", "M")
+             .count("--rounds", rounds, 1, 100, "rounds, each running both contenders (default 3)", "R")
+             .parse(argc, argv))
+        return 2;
     const std::size_t bytes = static_cast<std::size_t>(mib) << 20;
     const auto made = make_run_root("many");
     if (!made) return 1;
@@ -229,7 +192,7 @@ int main(int argc, char** argv) {
     std::map<std::uint64_t, int> expected;
     for (int i = 0; i < transfers; ++i) expected.emplace(body_checksum(i, bytes), i);
     FileServer server(bytes);
-    std::printf("downloads-at-once benchmark: %d downloads of %ld MiB, all named same.bin, server 127.0.0.1:%d\n",
+    std::printf("downloads-at-once benchmark: %d downloads of %d MiB, all named same.bin, server 127.0.0.1:%d\n",
                 transfers, mib, server.port());
     std::fflush(stdout);
 

@@ -9,7 +9,6 @@
 // Needs an X display and a session bus (bench/run-frames.sh provides both).
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "page_race.h"
@@ -49,19 +48,8 @@ int main(int argc, char** argv) {
     bool plain = false;
     auto options = parse_race_options(argc, argv, {{"--frames", &frames}}, {{"--plain-frames", &plain}});
     if (!options) return 2;
-    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "needs DISPLAY and DBUS_SESSION_BUS_ADDRESS (use bench/run-frames.sh)\n");
-        return 1;
-    }
-
-    handle_signals();
-
     PageServer server(page(frames), false, frame(plain));
-    std::string error;
-    if (!server.start(VYRE_BENCH_PORT, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!open_page(server, "bench/run-frames.sh")) return 1;
     std::printf("%d same-origin frames on the page, %s\n", frames,
                 plain ? "plain (no script of their own)" : "each with a line of script");
     return race("frames", *options, server, VYRE_BENCH_URL, kTargets);

@@ -152,25 +152,18 @@ std::optional<Figures> run_once(const Side& side, const Settings& settings, Page
     if (!pid) return std::nullopt;
 
     std::optional<std::string> report;
-    std::string failure;
-    for (;;) {
-        report = server.report();
-        if (report) break;
-        if (interrupted) {
-            failure = "interrupted";
-            break;
-        }
-        if (Clock::now() - start > kRunTimeout) {
-            failure = "its page did not report within " +
-                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kRunTimeout).count()) + " s";
-            break;
-        }
-        if (auto how = exited_early(*pid)) {
-            failure = "exited before its page reported (" + *how + ")";
-            error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(kPollEvery);
+    const Waited waited = wait_for(*pid, {
+        .every = kPollEvery,
+        .done = [&] { return (report = server.report()).has_value(); },
+        .late = [&] { return Clock::now() - start > kRunTimeout; },
+        .late_failure = "its page did not report within " +
+                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kRunTimeout).count()) + " s",
+        .before = "its page reported",
+    });
+    std::string failure = waited.failure;
+    if (waited.exited) {
+        error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
+        return std::nullopt;
     }
 
     bool killed_stragglers = false;
@@ -185,56 +178,31 @@ std::optional<Figures> run_once(const Side& side, const Settings& settings, Page
     return figures;
 }
 
-int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--rounds N] [--calls N] [--batch N] [--warmup-calls N] PROGRAM MINIMAL\n", self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings settings;
     std::vector<std::string> programs;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        int* option = a == "--rounds"         ? &settings.rounds
-                      : a == "--calls"        ? &settings.calls
-                      : a == "--batch"        ? &settings.batch
-                      : a == "--warmup-calls" ? &settings.warmup_calls
-                                              : nullptr;
-        if (option && i + 1 < argc) {
-            auto n = parse_count(argv[++i], option == &settings.warmup_calls ? 0 : 1, 1000000);
-            if (!n) return usage(argv[0]);
-            *option = *n;
-        } else if (a.starts_with("-")) {
-            return usage(argv[0]);
-        } else {
-            programs.push_back(a);
-        }
-    }
-    if (programs.size() != 2) return usage(argv[0]);
+    if (!Options({"PROGRAM MINIMAL"})
+             .count("--rounds", settings.rounds, 1, 1000000)
+             .count("--calls", settings.calls, 1, 1000000)
+             .count("--batch", settings.batch, 1, 1000000)
+             .count("--warmup-calls", settings.warmup_calls, 0, 1000000)
+             .programs(programs, 2, 2)
+             .parse(argc, argv))
+        return 2;
     if (settings.calls % settings.batch != 0) {
         std::fprintf(stderr, "--calls must be a multiple of --batch\n");
         return 2;
     }
-    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "needs DISPLAY and DBUS_SESSION_BUS_ADDRESS (use bench/run-ipc.sh)\n");
-        return 1;
-    }
-
-    handle_signals();
-
     PageServer server(page(settings), true);
-    std::string error;
-    if (!server.start(VYRE_BENCH_PORT, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!open_page(server, "bench/run-ipc.sh")) return 1;
 
     const auto made = make_run_root();
     if (!made) return 1;
     const fs::path root = *made;
 
+    std::string error;
     Side sides[2];
     sides[0].name = "program";
     sides[0].argv = {fs::absolute(programs[0]).string()};
@@ -272,12 +240,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     fs::remove_all(root, ec);
 
-    const double pm = median(sides[0].median_us), rm = median(sides[1].median_us);
-    const double pp = median(sides[0].p99_us), rp = median(sides[1].p99_us);
-    std::printf("round trip, median: program %.0f µs, reference %.0f µs, ratio %.2f (target <= %.2f)\n", pm, rm,
-                pm / rm, kTarget);
-    std::printf("round trip, p99:    program %.0f µs, reference %.0f µs, ratio %.2f (target <= %.2f)\n", pp, rp,
-                pp / rp, kTarget);
+    print_ratio("round trip, median:", "program", median(sides[0].median_us), "reference", median(sides[1].median_us),
+                "µs", at_most(kTarget));
+    print_ratio("round trip, p99:   ", "program", median(sides[0].p99_us), "reference", median(sides[1].p99_us), "µs",
+                at_most(kTarget));
     if (settings.batch == 1)
         std::printf("medians of %d rounds; each call timed alone, performance.now() steps by %g µs here\n",
                     settings.rounds, step_us);

@@ -4,15 +4,31 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vyre::bench {
 
+// `serve` writes the whole answer to the socket; the server closes it after.
+using Serve = std::function<void(int socket, const std::string& request_head)>;
+
+struct Listener {
+    int socket = -1;
+    int port = 0;
+};
+
+// A socket listening on 127.0.0.1, on a free port; none, with the reason in
+// `error`, when there is none to be had.
+std::optional<Listener> listen_on_loopback(std::string& error);
+
+// Accepts on `listener` until accepting fails (errno says why), and serves
+// every connection whose request head came whole.
+void serve_connections(int listener, const Serve& serve);
+
+// Serves from a thread of this process.
 class LoopbackServer {
 public:
-    // `serve` writes the whole answer to the socket; the server closes it
-    // after. Exits the process when it cannot listen.
-    using Serve = std::function<void(int socket, const std::string& request_head)>;
+    // Exits the process when it cannot listen.
     explicit LoopbackServer(Serve serve);
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -20,10 +36,7 @@ public:
     int port() const { return port_; }
 
 private:
-    void accept_loop();
-
     Serve serve_;
-    int listener_ = -1;
     int port_ = 0;
 };
 

@@ -201,30 +201,26 @@ std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs
     RunResult result;
     long peak_rss_kib = 0;
     std::optional<Clock::time_point> loaded;
-    std::string failure;
-    for (;;) {
-        MemorySample s = tree_memory(*pid);
-        result.all_pss = result.all_pss && s.all_pss;
-        peak_rss_kib = std::max(peak_rss_kib, s.rss_kib);
-        if (s.kib > result.peak.kib) result.peak = std::move(s);
-        const auto now = Clock::now();
-        if (!loaded && (loaded = server.loaded())) result.cpu_ms = tree_cpu_ms(*pid, result.cpu_each);
-        if (loaded && now >= *loaded + kAfterLoad) break;
-        if (interrupted) {
-            failure = "interrupted";
-            break;
-        }
-        if (!loaded && now - start > kLoadTimeout) {
-            failure = "page did not report its load within " +
-                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLoadTimeout).count()) + " s";
-            break;
-        }
-        if (auto how = exited_early(*pid)) {
-            failure = "exited before the end of the measure (" + *how + ")";
-            error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(kSampleEvery);
+    const Waited waited = wait_for(*pid, {
+        .every = kSampleEvery,
+        .done =
+            [&] {
+                MemorySample s = tree_memory(*pid);
+                result.all_pss = result.all_pss && s.all_pss;
+                peak_rss_kib = std::max(peak_rss_kib, s.rss_kib);
+                if (s.kib > result.peak.kib) result.peak = std::move(s);
+                if (!loaded && (loaded = server.loaded())) result.cpu_ms = tree_cpu_ms(*pid, result.cpu_each);
+                return loaded && Clock::now() >= *loaded + kAfterLoad;
+            },
+        .late = [&] { return !loaded && Clock::now() - start > kLoadTimeout; },
+        .late_failure = "page did not report its load within " +
+                        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kLoadTimeout).count()) + " s",
+        .before = "the end of the measure",
+    });
+    const std::string& failure = waited.failure;
+    if (waited.exited) {
+        error = side.name + ": " + failure + "; its output:\n" + tail(dir / "output.log", 20);
+        return std::nullopt;
     }
 
     bool killed_stragglers = false;
@@ -245,40 +241,29 @@ std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs
 
 std::optional<RaceOptions> parse_race_options(int argc, char** argv, const std::map<std::string, int*>& counts,
                                               const std::map<std::string, bool*>& switches) {
-    auto usage = [&] {
-        std::string own;
-        for (const auto& [option, _] : counts) own += " [" + option + " N]";
-        for (const auto& [option, _] : switches) own += " [" + option + "]";
-        std::fprintf(stderr,
-                     "usage: %s [--rounds N] [--warmup N]%s [--verbose] PROGRAM MINIMAL\n"
-                     "       %s [--rounds N] [--warmup N]%s [--verbose] --extension FOLDER --product NAME PROGRAM\n",
-                     argv[0], own.c_str(), argv[0], own.c_str());
-        return std::nullopt;
-    };
     RaceOptions options;
     std::vector<std::string> programs;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto own = counts.find(a);
-        if ((a == "--rounds" || a == "--warmup" || own != counts.end()) && i + 1 < argc) {
-            auto n = parse_count(argv[++i], a == "--warmup" ? 0 : 1);
-            if (!n) return usage();
-            (a == "--rounds" ? options.rounds : a == "--warmup" ? options.warmup : *own->second) = *n;
-        } else if (a == "--extension" && i + 1 < argc) {
-            options.extension = fs::absolute(argv[++i]).string();
-        } else if (a == "--product" && i + 1 < argc) {
-            options.product = argv[++i];
-        } else if (a == "--verbose") {
-            options.verbose = true;
-        } else if (auto on = switches.find(a); on != switches.end()) {
-            *on->second = true;
-        } else if (a.starts_with("-")) {
-            return usage();
-        } else {
-            programs.push_back(a);
-        }
+    Options line({"PROGRAM MINIMAL", "--extension FOLDER --product NAME PROGRAM"});
+    line.count("--rounds", options.rounds, 1).count("--warmup", options.warmup, 0);
+    for (const auto& [option, into] : counts) line.count(option, *into, 1);
+    for (const auto& [option, into] : switches) line.flag(option, *into);
+    line.flag("--verbose", options.verbose)
+        .unlisted("--extension",
+                  [&](const char* folder) {
+                      options.extension = fs::absolute(folder).string();
+                      return true;
+                  })
+        .unlisted("--product",
+                  [&](const char* name) {
+                      options.product = name;
+                      return true;
+                  })
+        .programs(programs, 1, 2);
+    if (!line.parse(argc, argv)) return std::nullopt;
+    if (options.extension ? options.product.empty() || programs.size() != 1 : programs.size() != 2) {
+        line.print_usage(argv[0]);
+        return std::nullopt;
     }
-    if (options.extension ? options.product.empty() || programs.size() != 1 : programs.size() != 2) return usage();
     options.program = programs[0];
     options.minimal = programs.back();
     return options;
@@ -350,23 +335,15 @@ int race(const char* name, const RaceOptions& options, PageServer& server, const
     std::error_code ec;
     fs::remove_all(root, ec);
 
-    const double pt = median(sides[0].ms), mt = median(sides[1].ms);
-    const double pm = median(sides[0].mib), mm = median(sides[1].mib);
-    std::printf("time-to-page-loaded: %s %.0f ms, %s %.0f ms, ratio %.2f (target <= %.2f)\n", a, pt, b, mt, pt / mt,
-                targets.time);
+    print_ratio("time-to-page-loaded:", a, median(sides[0].ms), b, median(sides[1].ms), "ms", at_most(targets.time));
     // A background page runs in a web process of its own: memory has no
     // target against the program without it.
-    if (options.extension)
-        std::printf("peak memory:         %s %.0f MiB, %s %.0f MiB, ratio %.2f (no target)\n", a, pm, b, mm, pm / mm);
-    else
-        std::printf("peak memory:         %s %.0f MiB, %s %.0f MiB, ratio %.2f (target <= %.2f)\n", a, pm, b, mm,
-                    pm / mm, targets.memory);
-    const double pr = median(sides[0].rss_mib), mr = median(sides[1].rss_mib);
-    std::printf("peak RSS sum:        %s %.0f MiB, %s %.0f MiB, ratio %.2f (cross-check, no target)\n", a, pr, b, mr,
-                pr / mr);
-    const double pc = median(sides[0].cpu_ms), mc = median(sides[1].cpu_ms);
-    std::printf("CPU time to load:    %s %.0f ms, %s %.0f ms, ratio %.2f (cross-check, no target)\n", a, pc, b, mc,
-                pc / mc);
+    print_ratio("peak memory:        ", a, median(sides[0].mib), b, median(sides[1].mib), "MiB",
+                options.extension ? "no target" : at_most(targets.memory));
+    print_ratio("peak RSS sum:       ", a, median(sides[0].rss_mib), b, median(sides[1].rss_mib), "MiB",
+                "cross-check, no target");
+    print_ratio("CPU time to load:   ", a, median(sides[0].cpu_ms), b, median(sides[1].cpu_ms), "ms",
+                "cross-check, no target");
     const bool pss = sides[0].all_pss && sides[1].all_pss;
     std::printf("medians of %d rounds; peak memory is the summed %s of each process tree, sampled every %lld ms\n",
                 rounds, pss ? "Pss" : "Pss (RSS where Pss was unreadable)",

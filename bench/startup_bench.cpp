@@ -6,7 +6,6 @@
 // Needs an X display and a session bus (bench/run.sh provides both).
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "page_race.h"
@@ -32,18 +31,7 @@ constexpr const char kPage[] =
 int main(int argc, char** argv) {
     auto options = parse_race_options(argc, argv);
     if (!options) return 2;
-    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "needs DISPLAY and DBUS_SESSION_BUS_ADDRESS (use bench/run.sh)\n");
-        return 1;
-    }
-
-    handle_signals();
-
     PageServer server(kPage);
-    std::string error;
-    if (!server.start(VYRE_BENCH_PORT, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    if (!open_page(server, "bench/run.sh")) return 1;
     return race("startup", *options, server, VYRE_BENCH_URL, {kTarget, kTarget});
 }

@@ -261,4 +261,35 @@ std::optional<std::string> exited_early(pid_t pid) {
     return "status " + std::to_string(WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws));
 }
 
+bool open_page(PageServer& server, const char* script) {
+    if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "needs DISPLAY and DBUS_SESSION_BUS_ADDRESS (use %s)\n", script);
+        return false;
+    }
+    handle_signals();
+    std::string error;
+    if (!server.start(VYRE_BENCH_PORT, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+Waited wait_for(pid_t pid, const Wait& wait) {
+    Waited out;
+    while (!wait.done()) {
+        if (interrupted) {
+            out.failure = "interrupted";
+        } else if (wait.late()) {
+            out.failure = wait.late_failure;
+        } else if (auto how = exited_early(pid)) {
+            out.failure = "exited before " + wait.before + " (" + *how + ")";
+            out.exited = true;
+        }
+        if (!out.failure.empty()) break;
+        std::this_thread::sleep_for(wait.every);
+    }
+    return out;
+}
+
 }  // namespace vyre::bench

@@ -90,4 +90,29 @@ std::optional<int> stop(pid_t pid, bool& killed_stragglers);
 // Warns about a program that did not stop cleanly.
 void warn_on_stop(const std::string& name, std::optional<int> status, bool killed_stragglers);
 
+// What a runner on the page needs before its first start: a display and a
+// session bus (else it names `script`, which gives both), the signal
+// handling, and `server` on the page's port. False, the reason on standard
+// error, when one is missing.
+bool open_page(PageServer& server, const char* script);
+
+// A wait on a started program: `done`, checked every `every`, ends it.
+struct Wait {
+    std::chrono::milliseconds every;
+    std::function<bool()> done;
+    // Once `late` holds, the wait fails with `late_failure`.
+    std::function<bool()> late;
+    std::string late_failure;
+    // What the program must not exit before: "exited before WHAT (status N)".
+    std::string before;
+};
+
+struct Waited {
+    std::string failure;  // empty when `done` came
+    bool exited = false;  // on its own, its group already cleared
+};
+
+// Also fails with "interrupted" once a signal came.
+Waited wait_for(pid_t pid, const Wait& wait);
+
 }  // namespace vyre::bench

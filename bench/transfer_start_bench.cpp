@@ -10,7 +10,6 @@
 //   once ran (the reference: what a transfer that holds its thread costs).
 
 #include <arpa/inet.h>
-#include <glib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,18 +30,16 @@
 #include <thread>
 #include <vector>
 
+#include "download_page.h"
 #include "loopback_server.h"
 #include "runner.h"
 #include "shell/main_thread.h"
-#include "util/download_file.h"
-#include "util/http_client.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vyre::bench::make_run_root;
 using vyre::bench::median;
-using vyre::bench::parse_count;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kTargetSeconds = 1.0;  // every transfer has started by then
@@ -89,16 +86,13 @@ private:
 };
 
 // A page that shows nothing and keeps when its start toasts came.
-class TimedPage : public vyre::download::DownloadPage {
+class TimedPage : public vyre::bench::QuietPage {
 public:
-    std::optional<vyre::Url> current_address() override { return std::nullopt; }
-    std::optional<std::string> cookie_header(const vyre::Url&) override { return std::nullopt; }
     void run_script(const std::string& script) override {
         if (script.find("Start downloading") == std::string::npos) return;
         std::lock_guard hold(lock_);
         toasts_.push_back(Clock::now());
     }
-    void remember_download(const fs::path&) override {}
     std::vector<Clock::time_point> toasts() {
         std::lock_guard hold(lock_);
         return toasts_;
@@ -117,20 +111,11 @@ struct Outcome {
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Runs the main loop until `done` holds.
-template <typename F>
-void run_main_loop_until(F done) {
-    while (!done())
-        if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 Outcome run(bool through_pool, int transfers, TrickleServer& server, const std::string& tag, const fs::path& root) {
     using namespace vyre::download;
     const fs::path dir = root / tag;
     fs::create_directories(dir);
-    DownloadSettings settings;
-    settings.download_dir = dir.string();
-    settings.client = std::make_shared<HttpClient>(ProxyPolicy{});
+    const DownloadSettings settings = vyre::bench::direct_settings(dir);
     auto page = std::make_shared<TimedPage>();
     auto ended = std::make_shared<std::atomic<int>>(0);
     auto failed = std::make_shared<std::atomic<int>>(0);
@@ -153,7 +138,7 @@ Outcome run(bool through_pool, int transfers, TrickleServer& server, const std::
             });
         }
     }
-    run_main_loop_until([&] { return ended->load() == transfers; });
+    vyre::bench::run_main_loop_until([&] { return ended->load() == transfers; });
 
     Outcome out;
     out.failed = failed->load();
@@ -179,50 +164,32 @@ void report(const char* name, const Outcome& o, int transfers) {
                 o.failed ? (" (" + std::to_string(o.failed) + " failed)").c_str() : "");
 }
 
-int usage(const char* self) {
-    std::fprintf(stderr,
-                 "usage: %s [--transfers N] [--bytes B] [--trickle-ms M] [--no-reference]\n"
-                 "  --transfers N   downloads asked for at once (default 32)\n"
-                 "  --bytes B       body of each, sent one byte at a time (default 10)\n"
-                 "  --trickle-ms M  pause before each byte (default 100)\n"
-                 "  --no-reference  skip the run through the shared worker pool\n",
-                 self);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int transfers = 32;
-    long bytes = 10, trickle_ms = 100;
-    bool reference = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        std::optional<int> n;
-        auto number = [&](int low, int high) {
-            n = i + 1 < argc ? parse_count(argv[++i], low, high) : std::nullopt;
-            return n.has_value();
-        };
-        if (a == "--transfers" && number(1, 1000)) transfers = *n;
-        else if (a == "--bytes" && number(1, 10000)) bytes = *n;
-        else if (a == "--trickle-ms" && number(1, 10000)) trickle_ms = *n;
-        else if (a == "--no-reference") reference = false;
-        else return usage(argv[0]);
-    }
+    int transfers = 32, bytes = 10, trickle_ms = 100;
+    bool no_reference = false;
+    if (!vyre::bench::Options()
+             .count("--transfers", transfers, 1, 1000, "downloads asked for at once (default 32)")
+             .count("--bytes", bytes, 1, 10000, "body of each, sent one byte at a time (default 10)", "B")
+             .count("--trickle-ms", trickle_ms, 1, 10000, "pause before each byte (default 100)", "M")
+             .flag("--no-reference", no_reference, "skip the run through the shared worker pool")
+             .parse(argc, argv))
+        return 2;
     const auto made = make_run_root("start");
     if (!made) return 1;
     const fs::path root = *made;
 
     TrickleServer server(static_cast<std::size_t>(bytes), std::chrono::milliseconds(trickle_ms));
-    std::printf("download start benchmark: %d downloads at once, each body %ld bytes at one per %ld ms "
+    std::printf("download start benchmark: %d downloads at once, each body %d bytes at one per %d ms "
                 "(%.1f s a transfer), server 127.0.0.1:%d\n",
-                transfers, bytes, trickle_ms, static_cast<double>(bytes * trickle_ms) / 1e3, server.port());
+                transfers, bytes, trickle_ms, static_cast<double>(bytes) * trickle_ms / 1e3, server.port());
     std::fflush(stdout);
 
     Outcome engine = run(false, transfers, server, "engine", root);
     report("engine", engine, transfers);
     std::fflush(stdout);
-    if (reference) {
+    if (!no_reference) {
         Outcome pool = run(true, transfers, server, "pool", root);
         report("pool", pool, transfers);
     }
