@@ -11,7 +11,7 @@
 
 namespace vyre {
 
-// Texts tables are indexed by these values; keep them stable.
+// The catalogue of texts has a column per value, in this order; keep them stable.
 enum class UiLanguage { English = 0, SimplifiedChinese = 1, TraditionalChinese = 2, German = 3, French = 4 };
 
 // The language for one preference entry such as "de_DE.UTF-8", "zh-Hant-TW"

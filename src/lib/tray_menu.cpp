@@ -1,44 +1,31 @@
 #include "lib/tray_menu.h"
 
-#include <array>
+#include <string>
+
+#include "base/ui_texts.h"
 
 namespace vyre {
 namespace {
 
-struct TrayTexts {
-    const char* new_window;
-    const char* hide;
-    const char* show;
-    const char* always_on_top;
-    const char* quit;
-};
-
-// Indexed by UiLanguage.
-constexpr std::array<TrayTexts, 5> kTexts{{
-    {"New Window", "Hide", "Show", "Always on Top", "Quit"},
-    {"新建窗口", "隐藏", "显示", "窗口置顶", "退出"},
-    {"新增視窗", "隱藏", "顯示", "視窗置頂", "結束"},
-    {"Neues Fenster", "Ausblenden", "Einblenden", "Immer im Vordergrund", "Beenden"},
-    {"Nouvelle fenêtre", "Masquer", "Afficher", "Toujours au premier plan", "Quitter"},
-}};
-
 // Tray items have no keys.
-shell::MenuItem item(const char* id, const char* label) { return {id, label, true, std::nullopt}; }
+shell::MenuItem item(const char* id, TextId label, UiLanguage language) {
+    return {id, std::string(ui_text(label, language)), true, std::nullopt};
+}
 
 }  // namespace
 
 std::vector<shell::MenuEntry> build_tray_menu(const TrayMenuInputs& in) {
-    const TrayTexts& t = kTexts.at(static_cast<size_t>(in.language));
     std::vector<shell::MenuEntry> menu;
-    if (in.new_window_enabled) menu.push_back(item("tray_new_window", t.new_window));
-    menu.push_back(item("hide_app", t.hide));
-    menu.push_back(item("show_app", t.show));
+    if (in.new_window_enabled) menu.push_back(item("tray_new_window", TextId::NewWindow, in.language));
+    menu.push_back(item("hide_app", TextId::Hide, in.language));
+    menu.push_back(item("show_app", TextId::Show, in.language));
     if (in.popover_mode) {
         menu.push_back(shell::MenuSeparator{});
-        menu.push_back(shell::MenuCheckItem{kTrayAlwaysOnTopId, t.always_on_top, true, in.always_on_top, std::nullopt});
+        menu.push_back(shell::MenuCheckItem{kTrayAlwaysOnTopId, std::string(ui_text(TextId::AlwaysOnTop, in.language)),
+                                            true, in.always_on_top, std::nullopt});
         menu.push_back(shell::MenuSeparator{});
     }
-    menu.push_back(item("quit", t.quit));
+    menu.push_back(item("quit", TextId::Quit, in.language));
     return menu;
 }
 

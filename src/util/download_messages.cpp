@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/languages.h"
+#include "base/ui_texts.h"
 
 namespace vyre::download {
 namespace {
@@ -18,17 +19,13 @@ std::string call_toast(const std::string& arguments) {
 }  // namespace
 
 std::string_view download_message(DownloadMessage message, bool chinese) {
+    const UiLanguage language = chinese ? UiLanguage::SimplifiedChinese : UiLanguage::English;
     switch (message) {
-    case DownloadMessage::Start:
-        return chinese ? "开始下载中~" : "Start downloading~";
-    case DownloadMessage::Saved:
-        return chinese ? "下载成功，已保存到下载目录~" : "Download successful, saved to download directory~";
-    case DownloadMessage::SavedReveal:
-        return chinese ? "下载成功，点击在文件夹中显示~" : "Download successful, click to show in folder~";
-    case DownloadMessage::Failed:
-        return chinese ? "下载失败~" : "Download failed~";
-    case DownloadMessage::SaveFailed:
-        return chinese ? "无法保存到下载目录~" : "Cannot save to the download directory~";
+    case DownloadMessage::Start: return ui_text(TextId::DownloadStart, language);
+    case DownloadMessage::Saved: return ui_text(TextId::DownloadSaved, language);
+    case DownloadMessage::SavedReveal: return ui_text(TextId::DownloadSavedReveal, language);
+    case DownloadMessage::Failed: return ui_text(TextId::DownloadFailed, language);
+    case DownloadMessage::SaveFailed: return ui_text(TextId::DownloadSaveFailed, language);
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // Passkey keys against OpenSSL used independently: signatures checked with
 // the exported point alone, references opened by hand from their layout.
 #include "app/passkey/passkey_keys.h"
+#include "app/passkey/passkey_texts.h"
 
 #include <gtest/gtest.h>
 #include <openssl/core_names.h>

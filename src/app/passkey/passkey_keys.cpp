@@ -196,25 +196,6 @@ std::optional<Bytes> sign_with_stored_key(const Bytes& reference, const Bytes& w
     return signature;
 }
 
-std::string prompt_reason(bool creating, std::string_view rp_id, UiLanguage language) {
-    struct Texts {
-        std::string_view before, after;
-    };
-    // Indexed by UiLanguage; creating, then signing in.
-    static constexpr Texts kTexts[][2] = {
-        {{"save a passkey for ", ""}, {"sign in to ", ""}},
-        {{"为 ", " 存储通行密钥"}, {"登录 ", ""}},
-        {{"為 ", " 儲存通行密鑰"}, {"登入 ", ""}},
-        {{"einen Passkey für ", " zu sichern"}, {"sich bei ", " anzumelden"}},
-        {{"enregistrer une clé d'accès pour ", ""}, {"vous connecter à ", ""}},
-    };
-    const Texts& t = kTexts[static_cast<int>(language)][creating ? 0 : 1];
-    std::string out(t.before);
-    out.append(rp_id);
-    out.append(t.after);
-    return out;
-}
-
 void log_security_error(std::string_view label, long code) {
     std::string line = "Passkey ";
     line.append(label);

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "app/passkey/credential_bytes.h"
-#include "base/languages.h"
 
 namespace vyre::passkey {
 
@@ -30,9 +29,6 @@ std::optional<NewKey> create_key(const Bytes& wrap_key);
 // `reference` seals. Nothing, after one log line, when the reference is not
 // one this wrap key sealed (any changed byte fails the check) or signing fails.
 std::optional<Bytes> sign_with_stored_key(const Bytes& reference, const Bytes& wrap_key, const Bytes& message);
-
-// The reason the presence dialog gives, with `rp_id` in place.
-std::string prompt_reason(bool creating, std::string_view rp_id, UiLanguage language);
 
 // "[Vyre] Passkey {label} failed: {code}". Codes only: never key material.
 void log_security_error(std::string_view label, long code);

@@ -6,75 +6,37 @@
 #include <functional>
 #include <map>
 
+#include "base/ui_texts.h"
+
 namespace vyre::passkey {
-namespace {
-
-// `pattern` with every "{}" replaced by `value`, in order.
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-    std::string out;
-    auto value = values.begin();
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern.substr(i, 2) == "{}" && value != values.end()) {
-            out += *value++;
-            ++i;
-        } else {
-            out += pattern[i];
-        }
-    }
-    return out;
-}
-
-int index_of(UiLanguage language) { return static_cast<int>(language); }
-
-}  // namespace
 
 DialogText exclusion_notice(std::string_view rp_id, UiLanguage language) {
-    static constexpr const char* message[] = {
-        "This App Already Has a Passkey for {}", "这个应用里已经有 {} 的通行密钥", "這個應用程式裡已經有 {} 的通行密鑰",
-        "Diese App hat bereits einen Passkey für {}", "Cette application possède déjà une clé d'accès pour {}"};
-    static constexpr const char* ok[] = {"OK", "好", "好", "OK", "OK"};
-    const int i = index_of(language);
-    return {fill(message[i], {rp_id}), "", {ok[i]}};
+    return {ui_text(TextId::PasskeyExists, language, {rp_id}), "", {std::string(ui_text(TextId::Ok, language))}};
 }
 
 DialogText no_passkey_notice(std::string_view rp_id, UiLanguage language) {
-    static constexpr const char* message[] = {"No Passkey for {}", "这个应用里没有 {} 的通行密钥",
-                                              "這個應用程式裡沒有 {} 的通行密鑰", "Kein Passkey für {}",
-                                              "Aucune clé d'accès pour {}"};
-    // Passkeys of other apps and password managers stand where the system
-    // keychain's would.
-    static constexpr const char* detail[] = {
-        "Passkeys saved in other apps can't be used in this app. Sign in another way, then add a passkey in the "
-        "site's settings.",
-        "其他应用里的通行密钥在这里用不了，可以先用其他方式登录，再到网站设置里添加通行密钥。",
-        "其他應用程式裡的通行密鑰在這裡無法使用，可以先用其他方式登入，再到網站設定裡加入通行密鑰。",
-        "Passkeys aus anderen Apps können in dieser App nicht verwendet werden. Melden Sie sich auf andere Weise an "
-        "und fügen Sie dann in den Einstellungen der Website einen Passkey hinzu.",
-        "Les clés d'accès d'autres applications ne peuvent pas être utilisées dans cette application. Connectez-vous "
-        "autrement, puis ajoutez une clé d'accès dans les réglages du site."};
-    static constexpr const char* ok[] = {"OK", "好", "好", "OK", "OK"};
-    const int i = index_of(language);
-    return {fill(message[i], {rp_id}), detail[i], {ok[i]}};
+    return {ui_text(TextId::NoPasskey, language, {rp_id}), std::string(ui_text(TextId::NoPasskeyDetail, language)),
+            {std::string(ui_text(TextId::Ok, language))}};
 }
 
 namespace {
-constexpr const char* kContinue[] = {"Continue", "继续", "繼續", "Weiter", "Continuer"};
-constexpr const char* kCancel[] = {"Cancel", "取消", "取消", "Abbrechen", "Annuler"};
+std::vector<std::string> continue_or_cancel(UiLanguage language) {
+    return {std::string(ui_text(TextId::Continue, language)), std::string(ui_text(TextId::Cancel, language))};
+}
 }  // namespace
 
 DialogText account_picker(std::string_view rp_id, UiLanguage language) {
-    static constexpr const char* message[] = {"Sign In to {}", "登录 {}", "登入 {}", "Bei {} anmelden",
-                                              "Se connecter à {}"};
-    const int i = index_of(language);
-    return {fill(message[i], {rp_id}), "", {kContinue[i], kCancel[i]}};
+    return {ui_text(TextId::PasskeySignIn, language, {rp_id}), "", continue_or_cancel(language)};
+}
+
+std::string prompt_reason(bool creating, std::string_view rp_id, UiLanguage language) {
+    return ui_text(creating ? TextId::PasskeySaveReason : TextId::PasskeySignInReason, language, {rp_id});
 }
 
 DialogText consent(std::string_view product, std::string_view reason, std::string_view account,
                    UiLanguage language) {
-    static constexpr const char* message[] = {"“{}” is trying to {}.", "“{}”正在尝试{}。", "「{}」正在嘗試{}。",
-                                              "„{}“ versucht, {}.", "« {} » souhaite {}."};
-    const int i = index_of(language);
-    return {fill(message[i], {product, reason}), std::string(account), {kContinue[i], kCancel[i]}};
+    return {ui_text(TextId::PasskeyConsent, language, {product, reason}), std::string(account),
+            continue_or_cancel(language)};
 }
 
 std::vector<Passkey> order_candidates(std::vector<Passkey> candidates) {

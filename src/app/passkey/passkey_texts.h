@@ -23,6 +23,9 @@ struct DialogText {
 DialogText exclusion_notice(std::string_view rp_id, UiLanguage language);
 // No passkey of this program fits the request.
 DialogText no_passkey_notice(std::string_view rp_id, UiLanguage language);
+// The reason the presence dialog gives, with `rp_id` in place, as `consent`
+// takes it.
+std::string prompt_reason(bool creating, std::string_view rp_id, UiLanguage language);
 // Picking one of several accounts: Continue and Cancel.
 DialogText account_picker(std::string_view rp_id, UiLanguage language);
 // Before a key is used: the program names itself and what the site asks

@@ -2,6 +2,7 @@
 
 #include "app/window/window_labels.h"
 #include "base/text.h"
+#include "base/ui_texts.h"
 #include "base/url.h"
 
 namespace vyre::window {
@@ -43,16 +44,19 @@ bool trusts_certificate(const AuthPolicy& policy, std::string_view host) {
 }
 
 shell::Sheet sign_in_sheet(const shell::AuthChallenge& c) {
+    // In English whatever the user's language.
+    constexpr UiLanguage en = UiLanguage::English;
     shell::Sheet sheet;
-    sheet.message = (c.retry ? "Couldn't Sign In to " : "Sign In to ") + c.host;
+    sheet.message = ui_text(c.retry ? TextId::ServerSignInAgain : TextId::ServerSignIn, en, {c.host});
     if (c.retry)
-        sheet.detail = "The username or password was incorrect. Try again.";
+        sheet.detail = ui_text(TextId::ServerWrongPassword, en);
     else if (!c.realm.empty())
-        sheet.detail = "Enter the username and password for " + c.realm + ".";
+        sheet.detail = ui_text(TextId::ServerCredentialsFor, en, {c.realm});
     else
-        sheet.detail = "Enter the username and password for this server.";
-    sheet.buttons = {"Sign In", "Cancel"};
-    sheet.fields = {{"Username:", "", false, ""}, {"Password:", "", true, ""}};
+        sheet.detail = ui_text(TextId::ServerCredentials, en);
+    sheet.buttons = {std::string(ui_text(TextId::SignIn, en)), std::string(ui_text(TextId::Cancel, en))};
+    sheet.fields = {{std::string(ui_text(TextId::Username, en)), "", false, ""},
+                    {std::string(ui_text(TextId::Password, en)), "", true, ""}};
     return sheet;
 }
 

@@ -1,33 +1,14 @@
 #include "app/window/script_dialogs.h"
 
-#include <array>
 #include <chrono>
 #include <memory>
 
 #include "app/window/visibility.h"
+#include "base/ui_texts.h"
 #include "shell/main_thread.h"
 
 namespace vyre::window {
 namespace {
-
-struct Texts {
-    const char* first;
-    const char* second;
-    const char* stop;
-    const char* says;     // before the asker's origin ... after it
-    const char* says_end;
-    const char* unknown;  // an asker whose origin is not known
-};
-
-// Indexed by UiLanguage.
-constexpr std::array<Texts, 5> kTexts{{
-    {"OK", "Cancel", "Stop Dialogs from This Page", "", " says:", "A page of another site says:"},
-    {"好", "取消", "阻止此页面的更多对话框", "", " 显示：", "其他网站的网页显示："},
-    {"好", "取消", "阻止此頁面的更多對話框", "", " 顯示：", "其他網站的網頁顯示："},
-    {"OK", "Abbrechen", "Weitere Dialoge dieser Seite blockieren", "", " meldet:",
-     "Eine Seite einer anderen Website meldet:"},
-    {"OK", "Annuler", "Bloquer les dialogues de cette page", "", " indique :", "Une page d'un autre site indique :"},
-}};
 
 std::int64_t now_ms() {
     using namespace std::chrono;
@@ -46,16 +27,16 @@ struct PageDialogs {
 
 shell::Sheet script_dialog_sheet(const shell::ScriptDialogRequest& request, UiLanguage language,
                                  const DialogAsker& asker, bool offer_stop) {
-    const Texts& t = kTexts.at(static_cast<std::size_t>(language));
     shell::Sheet sheet;
     sheet.message = request.message;
     sheet.scroll_message = true;
-    if (asker.kind == DialogAsker::Kind::Other) sheet.detail = t.says + asker.origin + t.says_end;
-    if (asker.kind == DialogAsker::Kind::Unknown) sheet.detail = t.unknown;
+    if (asker.kind == DialogAsker::Kind::Other)
+        sheet.detail = ui_text(TextId::OtherFrameSays, language, {asker.origin});
+    if (asker.kind == DialogAsker::Kind::Unknown) sheet.detail = ui_text(TextId::UnknownFrameSays, language);
     sheet.title = sheet.detail;
-    sheet.buttons.emplace_back(t.first);
-    if (request.kind != shell::ScriptDialogKind::Alert) sheet.buttons.emplace_back(t.second);
-    if (offer_stop) sheet.buttons.emplace_back(t.stop);
+    sheet.buttons.emplace_back(ui_text(TextId::Ok, language));
+    if (request.kind != shell::ScriptDialogKind::Alert) sheet.buttons.emplace_back(ui_text(TextId::Cancel, language));
+    if (offer_stop) sheet.buttons.emplace_back(ui_text(TextId::StopDialogs, language));
     if (request.kind == shell::ScriptDialogKind::Prompt) sheet.fields.push_back({"", request.default_text, false, ""});
     return sheet;
 }

@@ -1,22 +1,13 @@
 #include "app/window/title_bar.h"
 
-#include <array>
-
 #include "base/text.h"
+#include "base/ui_texts.h"
 #include "shell/title_bar.h"
 
 namespace vyre::window {
 
 HistoryButtonTexts history_button_texts(UiLanguage language) {
-    static const std::array<HistoryButtonTexts, 5> texts{{
-        {"Back", "Forward"},
-        {"返回", "前进"},
-        {"上一頁", "下一頁"},
-        {"Zurück", "Vorwärts"},
-        {"Précédent", "Suivant"},
-    }};
-    auto index = static_cast<size_t>(language);
-    return index < texts.size() ? texts[index] : texts[0];
+    return {std::string(ui_text(TextId::BackButton, language)), std::string(ui_text(TextId::Forward, language))};
 }
 
 TitleBarAction title_bar_action(std::string_view setting, const TitleBarWindow& window) {
