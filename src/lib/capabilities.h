@@ -1,4 +1,5 @@
-// The run-time capability that lets the configured sites call native commands.
+// The page capabilities: the compiled-in one, made from the command tables,
+// and the run-time one that lets the configured sites call the same commands.
 #pragma once
 
 #include "app/config/config.h"

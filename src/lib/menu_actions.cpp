@@ -77,7 +77,7 @@ void handle_app_menu_event(MenuHost& host, std::string_view id) {
     } else if (id == "go_home") {
         host.go_home(*target);
     } else if (id == "open_url") {
-        if (!target->starts_with("vyre-popup-")) host.prompt_open_url(*target);
+        if (!window::is_popup_label(*target)) host.prompt_open_url(*target);
     } else if (id == "copy_url") {
         if (auto address = host.page_address(*target)) host.copy_text(*address);
     } else if (id == "always_on_top") {

@@ -224,7 +224,7 @@ void App::page_load(Window& window, PageLoad kind) {
 
 void App::invoke(Window& window, const Invocation& invocation, const Reply& reply) {
     if (invocation.command.starts_with("plugin:")) {
-        if (handle_builtin_command(window, invocation, reply)) return;
+        if (builtin_commands().run(window, invocation, reply)) return;
     } else if (builder_.invoke_ && builder_.invoke_(window, invocation, reply)) {
         return;
     }

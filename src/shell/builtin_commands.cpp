@@ -1,8 +1,5 @@
 #include "shell/builtin_commands.h"
 
-#include <functional>
-#include <map>
-
 #include "shell/app.h"
 #include "shell/ipc_args.h"
 #include "shell/native.h"
@@ -10,8 +7,6 @@
 
 namespace vyre::shell {
 namespace {
-
-using Command = std::function<void(Window&, const Invocation&, const Reply&)>;
 
 void start_dragging(Window& w) {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(native_window(w))));
@@ -32,39 +27,12 @@ bool prefers_dark() {
     return result;
 }
 
+}  // namespace
+
 // Each acts on the window whose page called it; a `label` argument naming
 // another window changes nothing.
-const std::map<std::string, Command>& commands() {
-    static const std::map<std::string, Command> table{
-        {"plugin:window|close", [](Window& w, auto&, auto& r) { r.resolve(); w.request_close(); }},
-        {"plugin:window|start_dragging", [](Window& w, auto&, auto& r) { start_dragging(w); r.resolve(); }},
-        {"plugin:window|is_fullscreen", [](Window& w, auto&, auto& r) { r.resolve(w.is_fullscreen()); }},
-        {"plugin:window|set_fullscreen",
-         [](Window& w, auto& call, auto& r) {
-             auto on = bool_arg(call, "value");
-             if (!on) return r.reject(on.error());
-             w.set_fullscreen(*on);
-             r.resolve();
-         }},
-        {"plugin:window|toggle_maximize",
-         [](Window& w, auto&, auto& r) {
-             w.set_maximized(!w.is_maximized());
-             r.resolve();
-         }},
-        {"plugin:window|maximize", [](Window& w, auto&, auto& r) { w.set_maximized(true); r.resolve(); }},
-        {"plugin:window|minimize",
-         [](Window& w, auto&, auto& r) {
-             gtk_window_iconify(native_window(w));
-             r.resolve();
-         }},
-        {"plugin:window|set_resizable",
-         [](Window& w, auto& call, auto& r) {
-             auto on = bool_arg(call, "value");
-             if (!on) return r.reject(on.error());
-             gtk_window_set_resizable(native_window(w), *on);
-             r.resolve();
-         }},
-        {"plugin:window|theme", [](Window&, auto&, auto& r) { r.resolve(prefers_dark() ? "dark" : "light"); }},
+const CommandTable& builtin_commands() {
+    static const CommandTable table{{
         {"plugin:opener|open_url",
          [](Window& w, auto& call, auto& r) {
              auto url = text_arg(call, "url");
@@ -75,23 +43,37 @@ const std::map<std::string, Command>& commands() {
              auto opened = opener->open_url(*url);
              opened ? r.resolve() : r.reject(opened.error());
          }},
-    };
+        {"plugin:window|theme", [](Window&, auto&, auto& r) { r.resolve(prefers_dark() ? "dark" : "light"); }},
+        {"plugin:window|start_dragging", [](Window& w, auto&, auto& r) { start_dragging(w); r.resolve(); }},
+        {"plugin:window|toggle_maximize",
+         [](Window& w, auto&, auto& r) {
+             w.set_maximized(!w.is_maximized());
+             r.resolve();
+         }},
+        {"plugin:window|is_fullscreen", [](Window& w, auto&, auto& r) { r.resolve(w.is_fullscreen()); }},
+        {"plugin:window|set_fullscreen",
+         [](Window& w, auto& call, auto& r) {
+             auto on = bool_arg(call, "value");
+             if (!on) return r.reject(on.error());
+             w.set_fullscreen(*on);
+             r.resolve();
+         }},
+        {"plugin:window|set_resizable",
+         [](Window& w, auto& call, auto& r) {
+             auto on = bool_arg(call, "value");
+             if (!on) return r.reject(on.error());
+             gtk_window_set_resizable(native_window(w), *on);
+             r.resolve();
+         }},
+        {"plugin:window|maximize", [](Window& w, auto&, auto& r) { w.set_maximized(true); r.resolve(); }},
+        {"plugin:window|minimize",
+         [](Window& w, auto&, auto& r) {
+             gtk_window_iconify(native_window(w));
+             r.resolve();
+         }},
+        {"plugin:window|close", [](Window& w, auto&, auto& r) { r.resolve(); w.request_close(); }},
+    }};
     return table;
-}
-
-}  // namespace
-
-bool handle_builtin_command(Window& window, const Invocation& call, const Reply& reply) {
-    auto it = commands().find(call.command);
-    if (it == commands().end()) return false;
-    it->second(window, call, reply);
-    return true;
-}
-
-std::vector<std::string> builtin_command_names() {
-    std::vector<std::string> names;
-    for (const auto& [name, command] : commands()) names.push_back(name);
-    return names;
 }
 
 }  // namespace vyre::shell

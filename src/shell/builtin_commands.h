@@ -2,19 +2,10 @@
 // "plugin:opener|open_url".
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "shell/ipc.h"
+#include "shell/command_table.h"
 
 namespace vyre::shell {
 
-class Window;
-
-// False for a command the shell does not offer.
-bool handle_builtin_command(Window& window, const Invocation& call, const Reply& reply);
-
-// The names handle_builtin_command answers; each needs a grant in the capability file.
-std::vector<std::string> builtin_command_names();
+const CommandTable& builtin_commands();
 
 }  // namespace vyre::shell

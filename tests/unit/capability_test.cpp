@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,15 +145,34 @@ TEST(Capability, EveryCommandHasAGrant) {
     ASSERT_TRUE(compiled) << compiled.error();
     shell::AccessControl gate;
     ASSERT_TRUE(gate.add(*compiled));
-    std::vector<std::string> commands = invoke::command_names();
-    for (auto& name : shell::builtin_command_names()) commands.push_back(name);
+    std::vector<std::string> commands = invoke::commands().names();
+    for (auto& name : shell::builtin_commands().names()) commands.push_back(name);
     ASSERT_GT(commands.size(), 20u);
     for (const auto& command : commands) {
         const std::string permission = shell::permission_for(command);
         EXPECT_FALSE(permission.empty()) << command << " has no permission name";
         EXPECT_TRUE(gate.allows({"vyre", "vyre://localhost", true}, command))
-            << command << " has no grant: add \"" << permission << "\" to config/capability.json";
+            << command << " has no grant \"" << permission << "\"";
     }
+}
+
+// A grant spelt both in a command's declaration and in the capability's own
+// fields is a second home for the same rule.
+TEST(Capability, EachGrantOnce) {
+    auto compiled = shell::parse_capability(compiled_capability());
+    ASSERT_TRUE(compiled) << compiled.error();
+    std::vector<std::string> sorted = compiled->permissions;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+}
+
+TEST(Capability, CommandDeclaredTwiceIsRefused) {
+    auto nothing = [](shell::Window&, const shell::Invocation&, const shell::Reply&) {};
+    EXPECT_THROW(shell::CommandTable({{"set_zoom", nothing}, {"quit_app", nothing}, {"set_zoom", nothing}}),
+                 std::logic_error);
+    shell::CommandTable table({{"set_zoom", nothing}, {"plugin:window|close", nothing}});
+    EXPECT_EQ(table.names(), (std::vector<std::string>{"set_zoom", "plugin:window|close"}));
+    EXPECT_EQ(table.grants(), (std::vector<std::string>{"allow-set-zoom", "core:window:allow-close"}));
 }
 
 }  // namespace

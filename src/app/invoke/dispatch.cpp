@@ -1,8 +1,6 @@
 #include "app/invoke/dispatch.h"
 
 #include <cmath>
-#include <functional>
-#include <map>
 
 #include "app/navigation/navigation.h"
 #include "app/notification/page_signals.h"
@@ -37,8 +35,6 @@ std::uint32_t quit_state_flags(const config::VyreConfig* config) {
 }
 
 namespace {
-
-using Body = std::function<void(Window&, const Invocation&, const Reply&)>;
 
 // Decodes every argument a command declares before anything runs.
 template <typename... Checks>
@@ -143,7 +139,7 @@ void update_theme_mode(Window& window, const Invocation& call, const Reply& repl
 // transition that refused its arguments has answered already, and the
 // reply's first answer is the one that counts.
 template <typename Transition>
-Body badge(Transition transition) {
+shell::CommandBody badge(Transition transition) {
     return [transition](Window& window, const Invocation& call, const Reply& reply) {
         auto state = window.app().state<notify::PageSignals>();
         if (!state) return reply.reject("The badge is not available");
@@ -152,9 +148,11 @@ Body badge(Transition transition) {
     };
 }
 
-const std::map<std::string, Body, std::less<>>& commands() {
+}  // namespace
+
+const shell::CommandTable& commands() {
     using namespace shell;
-    static const std::map<std::string, Body, std::less<>> table{
+    static const CommandTable table{{
         {"download_file", download_file},
         {"send_notification", send_notification},
         {"close_notification", close_notification},
@@ -183,23 +181,12 @@ const std::map<std::string, Body, std::less<>>& commands() {
         {"titlebar_double_click", titlebar_double_click},
         {"quit_app", quit_app},
         {"reveal_download", reveal_download},
-    };
+    }};
     return table;
 }
 
-}  // namespace
-
 bool dispatch_command(Window& window, const Invocation& call, const Reply& reply) {
-    auto it = commands().find(call.command);
-    if (it == commands().end()) return false;
-    it->second(window, call, reply);
-    return true;
-}
-
-std::vector<std::string> command_names() {
-    std::vector<std::string> names;
-    for (const auto& [name, body] : commands()) names.push_back(name);
-    return names;
+    return commands().run(window, call, reply);
 }
 
 }  // namespace vyre::invoke

@@ -1,12 +1,11 @@
 // The application's page commands: names, strict arguments, bodies.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include <cstdint>
 
 #include "app/config/config.h"
 #include "shell/app.h"
+#include "shell/command_table.h"
 
 namespace vyre::invoke {
 
@@ -19,7 +18,8 @@ std::uint32_t quit_state_flags(const config::VyreConfig* config);
 // True when `call` names one of the application's commands; it is then answered.
 bool dispatch_command(shell::Window& window, const shell::Invocation& call, const shell::Reply& reply);
 
-// The names dispatch_command answers; each needs a grant in the capability file.
-std::vector<std::string> command_names();
+// The application's commands, each declared once: a new one needs nothing
+// but its line there and its body.
+const shell::CommandTable& commands();
 
 }  // namespace vyre::invoke

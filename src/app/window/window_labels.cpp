@@ -32,4 +32,6 @@ bool is_numbered_app_window_label(std::string_view label) {
     return value <= UINT32_MAX;
 }
 
+std::vector<std::string> window_label_globs() { return {kMainWindowLabel, std::string(kAppWindowPrefix) + "*"}; }
+
 }  // namespace vyre::window

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vyre::window {
 
@@ -22,5 +23,8 @@ bool is_app_window_label(std::string_view label);
 // A further app window's label as the counter makes it: "vyre-" and a
 // number from 1, without leading zeros.
 bool is_numbered_app_window_label(std::string_view label);
+
+// Globs, "*" for any text, that cover every window of ours, popups too.
+std::vector<std::string> window_label_globs();
 
 }  // namespace vyre::window

@@ -2,6 +2,7 @@
 
 #include "app/window/script_plan.h"
 #include "app/window/title_bar.h"
+#include "app/window/window_labels.h"
 #include "base/url.h"
 
 namespace vyre::window {
@@ -20,7 +21,7 @@ std::string page_config_json(const config::WindowConfig& w, bool extensions_acti
 }
 
 bool uses_saved_title_bar_color(const config::WindowConfig& w, const std::string& label) {
-    return w.transparent_title_bar && !w.hide_title_bar && label == "vyre";
+    return w.transparent_title_bar && !w.hide_title_bar && label == kMainWindowLabel;
 }
 
 shell::TitleBarStyle title_bar_style(const config::WindowConfig& w) {
@@ -36,7 +37,7 @@ bool uses_client_title_bar(const config::WindowConfig& w) {
 shell::WindowSettings window_settings(const config::VyreConfig& config, const WindowRequest& request,
                                       const BuildEnv& env) {
     const config::WindowConfig& w = config.windows.front();
-    bool main_popover = request.label == "vyre" && w.popover;
+    bool main_popover = request.label == kMainWindowLabel && w.popover;
 
     shell::WindowSettings s;
     s.label = request.label;
