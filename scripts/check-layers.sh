@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Every include points down: the base helpers (addresses, results, text, the
 # log) at the bottom, then the shell, the downloads (util), the windows and
-# their commands (app), start-up and the menus (lib), main. GTK and WebKit
-# headers, calls, types and native handles are the shell's alone (GLib's g_ calls
-# are fine anywhere).
+# their commands (app), start-up and the menus (lib), main. Inside app the
+# folders keep one order too, the configuration at the bottom and the page
+# commands on top; a new folder needs its place here. GTK and WebKit headers,
+# calls, types and native handles are the shell's alone (GLib's g_ calls are
+# fine anywhere).
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
@@ -13,17 +15,39 @@ rank() {
   esac
 }
 
+app_rank() {
+  case "$1" in
+    config) echo 0 ;; window) echo 1 ;; recovery) echo 2 ;; notification) echo 3 ;; navigation) echo 4 ;;
+    passkey) echo 5 ;; extensions) echo 6 ;; invoke) echo 7 ;; *) echo none ;;
+  esac
+}
+
 status=0
 while IFS= read -r file; do
   layer=${file%%/*}
   [[ "$file" == */* ]] || layer=main
   own=$(rank "$layer")
   while IFS= read -r line; do
-    included=${line#*\"}
-    included=${included%%/*}
+    path=${line#*\"}
+    included=${path%%/*}
     if (( $(rank "$included") > own )); then
       echo "$file includes from the layer above it: $line"
       status=1
+    elif [[ "$layer" == app && "$included" == app ]]; then
+      folder=${file#app/}
+      folder=${folder%%/*}
+      other=${path#app/}
+      other=${other%%/*}
+      if [[ $(app_rank "$folder") == none ]]; then
+        echo "$file: app/$folder has no place in the order of the app folders"
+        status=1
+      elif [[ $(app_rank "$other") == none ]]; then
+        echo "$file: app/$other has no place in the order of the app folders: $line"
+        status=1
+      elif (( $(app_rank "$other") > $(app_rank "$folder") )); then
+        echo "$file includes from an app folder above its own: $line"
+        status=1
+      fi
     fi
   done < <(grep -E '^#include "[a-z_]+/' "$file" || true)
   if [[ "$layer" != shell ]] && grep -qE '^#include <(gtk|gdk|webkit2|webkit|jsc|libsoup)/' "$file"; then

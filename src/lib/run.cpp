@@ -6,7 +6,6 @@
 
 #include "app/invoke/dispatch.h"
 #include "app/notification/page_signals.h"
-#include "app/window/builder.h"
 #include "app/window/local_site.h"
 #include "base/log.h"
 #include "lib/activation_shortcut.h"
@@ -19,6 +18,7 @@
 #include "lib/handlers.h"
 #include "lib/login_item.h"
 #include "lib/setup.h"
+#include "lib/window_builder.h"
 #include "shell/plugins.h"
 
 namespace vyre {

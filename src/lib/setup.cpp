@@ -5,11 +5,11 @@
 #include "app/extensions/extension_settings.h"
 #include "app/extensions/extension_settings_host.h"
 #include "app/notification/page_signals.h"
-#include "app/window/builder.h"
 #include "app/window/page_address.h"
 #include "app/window/window_labels.h"
 #include "base/log.h"
 #include "lib/extensions_setup.h"
+#include "lib/window_builder.h"
 #include "util/window_downloads.h"
 
 namespace vyre {

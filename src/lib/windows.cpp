@@ -1,8 +1,8 @@
 #include "lib/windows.h"
 
-#include "app/window/builder.h"
 #include "app/window/visibility.h"
 #include "app/window/window_labels.h"
+#include "lib/window_builder.h"
 #include "lib/window_placement.h"
 #include "shell/main_thread.h"
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/window/builder.h"
 #include "fixtures.h"
 #include "shell/app_pages.h"
 

@@ -3,7 +3,7 @@
 #include "app/navigation/entered_address.h"
 
 #include "app/window/app_state.h"
-#include "app/window/builder.h"
+#include "app/window/local_site.h"
 #include "app/window/window_labels.h"
 #include "base/log.h"
 #include "shell/app_pages.h"

@@ -9,6 +9,20 @@
 namespace vyre::window {
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string replace_all(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
+std::string local_page_path(std::string_view url) {
+    return replace_all(replace_all(replace_all(std::string(url), "%", "%25"), "#", "%23"), "?", "%3F");
+}
+
 LocalSite LocalSite::at(const fs::path& folder) {
     std::error_code ec;
     fs::path canonical = fs::canonical(folder, ec);

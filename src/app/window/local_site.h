@@ -4,11 +4,15 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "shell/app_pages.h"
 
 namespace vyre::window {
+
+// "%" then "#" then "?" escaped: a local-site page path from a configured url.
+std::string local_page_path(std::string_view url);
 
 class LocalSite : public shell::AssetSource {
 public:

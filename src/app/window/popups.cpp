@@ -1,11 +1,8 @@
 #include "app/window/popups.h"
 
 #include "app/window/app_state.h"
-#include "app/window/builder.h"
 #include "app/window/placement.h"
 #include "app/window/visibility.h"
-#include "app/window/window_labels.h"
-#include "base/log.h"
 #include "base/url.h"
 #include "shell/main_thread.h"
 #include "shell/monitors.h"
@@ -35,25 +32,6 @@ std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, 
     double y = opener.y + (opener.height - popup.height) * 0.5;
     const shell::Geometry& a = *reference_area;
     return clamp_to_monitor(x, y, popup.width, popup.height, a.x, a.y, a.width, a.height);
-}
-
-shell::Window* handle_new_window_request(shell::App& app, const std::string& opener, const std::string& url) {
-    auto state = app.state<MultiWindowState>();
-    if (!state) return nullptr;
-    std::uint32_t n = state->window_counter.fetch_add(1) + 1;
-    WindowRequest request;
-    request.label = popup_label(n);
-    request.features = NewWindowFeatures{};
-    request.opener = opener;
-    request.requested_url = url;
-    auto built = build_webview_window(app, state->config, *state, std::move(request));
-    if (!built) {
-        log("Failed to open requested window: " + built.error());
-        return nullptr;
-    }
-    shell::Window* popup = *built;
-    if (auto parsed = Url::parse(url); parsed && !parsed->host().empty()) popup->set_title(parsed->host());
-    return popup;
 }
 
 bool show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,

@@ -23,9 +23,6 @@ std::optional<std::pair<int, int>> popup_position(const shell::Geometry& popup, 
                                                   const std::vector<shell::Geometry>& work_areas,
                                                   const std::optional<shell::Geometry>& reference_area);
 
-// The new-window hook every window gets.
-shell::Window* handle_new_window_request(shell::App& app, const std::string& opener, const std::string& url);
-
 // Shows a popup once the engine has its features, or drops it when the
 // request is refused (false).
 bool show_requested_popup(shell::Window& popup, const std::string& opener, const std::string& url,

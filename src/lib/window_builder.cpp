@@ -1,4 +1,4 @@
-#include "app/window/builder.h"
+#include "lib/window_builder.h"
 
 #include "app/extensions/extension_host.h"
 #include "app/navigation/navigation.h"
@@ -8,6 +8,7 @@
 #include "app/passkey/passkey_store.h"
 #include "app/window/http_auth.h"
 #include "app/window/internal_address.h"
+#include "app/window/local_site.h"
 #include "app/window/popups.h"
 #include "app/window/script_dialogs.h"
 #include "app/window/script_plan.h"
@@ -34,12 +35,6 @@ std::vector<Url> site_addresses(const config::WindowConfig& w) {
     std::string address = w.url_type == "local" ? shell::app_page_address(local_page_path(w.url)) : w.url;
     if (auto url = Url::parse(address)) site.push_back(*url);
     return site;
-}
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // Only an address of the site's own (on its scheme and port) is one to come
@@ -70,11 +65,27 @@ std::optional<WorkArea> primary_work_area() {
                     monitor->scale};
 }
 
-}  // namespace
-
-std::string local_page_path(std::string_view url) {
-    return replace_all(replace_all(replace_all(std::string(url), "%", "%25"), "#", "%23"), "?", "%3F");
+// The new-window hook every window gets.
+shell::Window* handle_new_window_request(shell::App& app, const std::string& opener, const std::string& url) {
+    auto state = app.state<MultiWindowState>();
+    if (!state) return nullptr;
+    std::uint32_t n = state->window_counter.fetch_add(1) + 1;
+    WindowRequest request;
+    request.label = popup_label(n);
+    request.features = NewWindowFeatures{};
+    request.opener = opener;
+    request.requested_url = url;
+    auto built = build_webview_window(app, state->config, *state, std::move(request));
+    if (!built) {
+        log("Failed to open requested window: " + built.error());
+        return nullptr;
+    }
+    shell::Window* popup = *built;
+    if (auto parsed = Url::parse(url); parsed && !parsed->host().empty()) popup->set_title(parsed->host());
+    return popup;
 }
+
+}  // namespace
 
 Result<shell::Window*> build_configured_window(shell::App& app, const config::VyreConfig& config,
                                                const MultiWindowState& state, std::string_view label) {

@@ -1,4 +1,6 @@
 // Builds every window of the application from the first window configuration.
+// It wires each window to the extensions, navigation, notifications and
+// passkeys, so it sits above all of them, at start-up.
 #pragma once
 
 #include <string_view>
@@ -17,8 +19,5 @@ Result<shell::Window*> build_configured_window(shell::App& app, const config::Vy
 
 Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreConfig& config,
                                             const MultiWindowState& state, WindowRequest request);
-
-// "%" then "#" then "?" escaped: a local-site page path from a configured url.
-std::string local_page_path(std::string_view url);
 
 }  // namespace vyre::window
