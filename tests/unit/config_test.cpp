@@ -79,7 +79,9 @@ std::string source_file(const char* relative) {
     return text.str();
 }
 
-// The 33 window keys in declaration order, with what the reader takes.
+// The 33 window keys in declaration order, with what the reader takes: the
+// order files written in the array form rely on, and the keys the page
+// object carries.
 enum class Kind { flag, text, number, whole, title };
 const std::vector<std::pair<std::string, Kind>> kWindowKeys = {
     {"url", Kind::text},
@@ -341,6 +343,48 @@ TEST(ConfigReader, TopLevelMustBeARecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(read_error(c.text), c.error);
+    }
+}
+
+// Each key refuses a value of another type, and the page object shows it as
+// the page scripts read it.
+TEST(ConfigReader, EveryWindowKeyHasItsType) {
+    struct Case {
+        Kind kind;
+        std::string wrong;     // a value of another type
+        std::string expected;  // what the error says it wants
+        std::string set;       // a value of its own type
+        json::value_t shown;   // how the page object holds that value
+    };
+    const std::vector<Case> cases = {
+        {Kind::flag, R"("true")", "a boolean", "true", json::value_t::boolean},
+        {Kind::text, "true", "a string", R"("x")", json::value_t::string},
+        {Kind::title, "1", "a string", R"("x")", json::value_t::string},
+        {Kind::number, R"("1")", "f64", "7", json::value_t::number_float},
+        {Kind::whole, "1.5", "u32", "7", json::value_t::number_unsigned},
+    };
+    for (const auto& [key, kind] : kWindowKeys) {
+        SCOPED_TRACE(key);
+        auto c = std::find_if(cases.begin(), cases.end(), [&](const Case& k) { return k.kind == kind; });
+        ASSERT_NE(c, cases.end());
+
+        const std::string error = read_error(config_text({{key, c->wrong}}));
+        EXPECT_NE(error.find(", expected " + c->expected + " at line 1 column "), std::string::npos) << error;
+
+        auto config = parse_vyre_config(config_text({{key, c->set}}));
+        ASSERT_TRUE(config.ok()) << config.error();
+        const json page = config->windows.at(0).serialize();
+        EXPECT_EQ(page.at(key).type(), c->shown);
+        EXPECT_EQ(page.at(key), json::parse(c->set));
+    }
+}
+
+// The smallest window lists exactly the keys a window cannot do without.
+TEST(ConfigReader, EveryKeyOfTheSmallestWindowIsRequired) {
+    ASSERT_TRUE(parse_vyre_config(config_text({})).ok());
+    for (const auto& [key, value] : kWindow) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(read_error(config_text({{key, std::nullopt}})).starts_with("missing field `" + key + "`"));
     }
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "app/window/multi_part_suffixes.h"
+
 namespace vyre::window {
 namespace {
 
@@ -47,6 +52,21 @@ TEST(InternalAddress, FollowsTheLinkPolicy) {
                               {"0x7f.0.0.1", "0x7f.0.0.1"}, {"2001:DB8::1", "2001:db8::1"}, {"[::1]", "[::1]"},
                               {"::ffff:127.0.0.1", "::ffff:127.0.0.1"}, {"in-addr.arpa", "in-addr.arpa"}})
         EXPECT_EQ(root_domain(host), root) << host;
+}
+
+// The list comes from the page script at build time: whole, and each name of
+// it cutting root domains as a suffix does.
+TEST(InternalAddress, MultiPartSuffixesFromThePageScript) {
+    const auto suffixes = multi_part_suffixes();
+    for (const char* known : {"co.uk", "com.au", "co.jp", "github.io", "pages.dev"})
+        EXPECT_NE(std::find(suffixes.begin(), suffixes.end(), known), suffixes.end()) << known;
+    for (std::string_view suffix : suffixes) {
+        const std::string name(suffix);
+        EXPECT_EQ(root_domain(name), name);
+        EXPECT_EQ(root_domain("site." + name), "site." + name);
+        EXPECT_EQ(root_domain("www.site." + name), "site." + name);
+    }
+    EXPECT_EQ(root_domain("www.site.example.io"), "example.io");
 }
 
 // The last address: the site's own, on its own scheme and port.

@@ -18,46 +18,96 @@ static Result<void> decode(json::Value v, PlatformSpecific<T>& out) {
     return json::decode_record(v, "PlatformSpecific", fields, out);
 }
 
-// Declaration order: the order of the array form, and the order in which
-// missing keys are looked for.
-static constexpr json::Field<WindowConfig> window_fields[] = {
-    json::required<&WindowConfig::url>("url"),
-    json::required<&WindowConfig::hide_title_bar>("hide_title_bar"),
-    json::defaulted<&WindowConfig::transparent_title_bar>("transparent_title_bar"),
-    json::defaulted<&WindowConfig::hide_window_decorations>("hide_window_decorations"),
-    json::required<&WindowConfig::fullscreen>("fullscreen"),
-    json::required<&WindowConfig::maximize>("maximize"),
-    json::required<&WindowConfig::width>("width"),
-    json::required<&WindowConfig::height>("height"),
-    json::required<&WindowConfig::resizable>("resizable"),
-    json::required<&WindowConfig::url_type>("url_type"),
-    json::required<&WindowConfig::always_on_top>("always_on_top"),
-    json::required<&WindowConfig::dark_mode>("dark_mode"),
-    json::required<&WindowConfig::disabled_web_shortcuts>("disabled_web_shortcuts"),
-    json::required<&WindowConfig::activation_shortcut>("activation_shortcut"),
-    json::required<&WindowConfig::hide_on_close>("hide_on_close"),
-    json::required<&WindowConfig::incognito>("incognito"),
-    json::defaulted<&WindowConfig::restore_last_url>("restore_last_url"),
-    json::defaulted<&WindowConfig::password_autosave>("password_autosave"),
-    json::defaulted<&WindowConfig::title>("title"),
-    json::required<&WindowConfig::enable_wasm>("enable_wasm"),
-    json::defaulted<&WindowConfig::new_window>("new_window"),
-    json::required<&WindowConfig::start_to_tray>("start_to_tray"),
-    json::defaulted<&WindowConfig::force_internal_navigation>("force_internal_navigation"),
-    json::defaulted<&WindowConfig::internal_url_regex>("internal_url_regex"),
-    json::defaulted<&WindowConfig::enable_find>("enable_find"),
-    json::defaulted<&WindowConfig::navigation_buttons>("navigation_buttons"),
-    json::defaulted<&WindowConfig::hide_dock_icon>("hide_dock_icon"),
-    json::defaulted<&WindowConfig::popover>("popover"),
-    json::defaulted<&WindowConfig::site_styles>("site_styles"),
-    json::defaulted<&WindowConfig::zoom>("zoom"),
-    json::defaulted<&WindowConfig::min_width>("min_width"),
-    json::defaulted<&WindowConfig::min_height>("min_height"),
-    json::defaulted<&WindowConfig::ignore_certificate_errors>("ignore_certificate_errors"),
+namespace {
+
+// A window key as the text sets it and as the page object shows it.
+struct WindowKey {
+    json::Field<WindowConfig> field;
+    nlohmann::json (*page_value)(const WindowConfig&);
 };
 
+template <typename T>
+nlohmann::json page_value(const T& value) {
+    return value;  // doubles stay floats in the text: 1200.0
+}
+
+template <typename T>
+nlohmann::json page_value(const std::optional<T>& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+template <auto Member>
+constexpr WindowKey window_key(json::Field<WindowConfig> field) {
+    return {field, [](const WindowConfig& w) { return page_value(w.*Member); }};
+}
+
+template <auto Member>
+constexpr WindowKey required_key(std::string_view name) {
+    return window_key<Member>(json::required<Member>(name));
+}
+
+template <auto Member>
+constexpr WindowKey defaulted_key(std::string_view name) {
+    return window_key<Member>(json::defaulted<Member>(name));
+}
+
+// The same rows as the reader takes them.
+template <std::size_t N>
+struct FieldTable {
+    json::Field<WindowConfig> fields[N];
+};
+
+template <std::size_t N>
+constexpr FieldTable<N> fields_of(const WindowKey (&keys)[N]) {
+    FieldTable<N> table{};
+    for (std::size_t i = 0; i < N; ++i) table.fields[i] = keys[i].field;
+    return table;
+}
+
+}  // namespace
+
+// Every key a window has, once. Declaration order: the order of the array
+// form, and the order in which missing keys are looked for.
+static constexpr WindowKey window_keys[] = {
+    required_key<&WindowConfig::url>("url"),
+    required_key<&WindowConfig::hide_title_bar>("hide_title_bar"),
+    defaulted_key<&WindowConfig::transparent_title_bar>("transparent_title_bar"),
+    defaulted_key<&WindowConfig::hide_window_decorations>("hide_window_decorations"),
+    required_key<&WindowConfig::fullscreen>("fullscreen"),
+    required_key<&WindowConfig::maximize>("maximize"),
+    required_key<&WindowConfig::width>("width"),
+    required_key<&WindowConfig::height>("height"),
+    required_key<&WindowConfig::resizable>("resizable"),
+    required_key<&WindowConfig::url_type>("url_type"),
+    required_key<&WindowConfig::always_on_top>("always_on_top"),
+    required_key<&WindowConfig::dark_mode>("dark_mode"),
+    required_key<&WindowConfig::disabled_web_shortcuts>("disabled_web_shortcuts"),
+    required_key<&WindowConfig::activation_shortcut>("activation_shortcut"),
+    required_key<&WindowConfig::hide_on_close>("hide_on_close"),
+    required_key<&WindowConfig::incognito>("incognito"),
+    defaulted_key<&WindowConfig::restore_last_url>("restore_last_url"),
+    defaulted_key<&WindowConfig::password_autosave>("password_autosave"),
+    defaulted_key<&WindowConfig::title>("title"),
+    required_key<&WindowConfig::enable_wasm>("enable_wasm"),
+    defaulted_key<&WindowConfig::new_window>("new_window"),
+    required_key<&WindowConfig::start_to_tray>("start_to_tray"),
+    defaulted_key<&WindowConfig::force_internal_navigation>("force_internal_navigation"),
+    defaulted_key<&WindowConfig::internal_url_regex>("internal_url_regex"),
+    defaulted_key<&WindowConfig::enable_find>("enable_find"),
+    defaulted_key<&WindowConfig::navigation_buttons>("navigation_buttons"),
+    defaulted_key<&WindowConfig::hide_dock_icon>("hide_dock_icon"),
+    defaulted_key<&WindowConfig::popover>("popover"),
+    defaulted_key<&WindowConfig::site_styles>("site_styles"),
+    defaulted_key<&WindowConfig::zoom>("zoom"),
+    defaulted_key<&WindowConfig::min_width>("min_width"),
+    defaulted_key<&WindowConfig::min_height>("min_height"),
+    defaulted_key<&WindowConfig::ignore_certificate_errors>("ignore_certificate_errors"),
+};
+
+static constexpr auto window_fields = fields_of(window_keys);
+
 static Result<void> decode(json::Value v, WindowConfig& out) {
-    return json::decode_record(v, "WindowConfig", window_fields, out);
+    return json::decode_record(v, "WindowConfig", window_fields.fields, out);
 }
 
 // A proxy the downloads cannot use is refused when the configuration is
@@ -98,39 +148,7 @@ Result<VyreConfig> parse_vyre_config(std::string_view text) {
 
 nlohmann::json WindowConfig::serialize() const {
     nlohmann::json out = nlohmann::json::object();
-    out["url"] = url;
-    out["hide_title_bar"] = hide_title_bar;
-    out["transparent_title_bar"] = transparent_title_bar;
-    out["hide_window_decorations"] = hide_window_decorations;
-    out["fullscreen"] = fullscreen;
-    out["maximize"] = maximize;
-    out["width"] = width;  // doubles stay floats in the text: 1200.0
-    out["height"] = height;
-    out["resizable"] = resizable;
-    out["url_type"] = url_type;
-    out["always_on_top"] = always_on_top;
-    out["dark_mode"] = dark_mode;
-    out["disabled_web_shortcuts"] = disabled_web_shortcuts;
-    out["activation_shortcut"] = activation_shortcut;
-    out["hide_on_close"] = hide_on_close;
-    out["incognito"] = incognito;
-    out["restore_last_url"] = restore_last_url;
-    out["password_autosave"] = password_autosave;
-    out["title"] = title ? nlohmann::json(*title) : nlohmann::json(nullptr);
-    out["enable_wasm"] = enable_wasm;
-    out["new_window"] = new_window;
-    out["start_to_tray"] = start_to_tray;
-    out["force_internal_navigation"] = force_internal_navigation;
-    out["internal_url_regex"] = internal_url_regex;
-    out["enable_find"] = enable_find;
-    out["navigation_buttons"] = navigation_buttons;
-    out["hide_dock_icon"] = hide_dock_icon;
-    out["popover"] = popover;
-    out["site_styles"] = site_styles;
-    out["zoom"] = zoom;
-    out["min_width"] = min_width;
-    out["min_height"] = min_height;
-    out["ignore_certificate_errors"] = ignore_certificate_errors;
+    for (const WindowKey& key : window_keys) out[std::string(key.field.name)] = key.page_value(*this);
     return out;
 }
 

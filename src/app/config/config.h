@@ -59,7 +59,8 @@ struct WindowConfig {
     double min_height = 0;
     bool ignore_certificate_errors = false;
 
-    // All 33 keys, sorted by name (nlohmann::json objects are ordered maps).
+    // The page object: every key the text may set, sorted by name
+    // (nlohmann::json objects are ordered maps).
     nlohmann::json serialize() const;
 };
 

@@ -1,25 +1,15 @@
 #include "app/window/internal_address.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/window/multi_part_suffixes.h"
 #include "base/text.h"
 
 namespace vyre::window {
-
-namespace {
-
-// The page scripts' link policy holds the same list.
-constexpr std::array<std::string_view, 20> kMultiPartSuffixes = {
-    "co.uk", "org.uk", "ac.uk",  "gov.uk", "com.au", "net.au", "org.au", "co.jp",  "ne.jp",     "or.jp",
-    "co.kr", "co.in",  "com.br", "com.cn", "com.tw", "com.hk", "com.sg", "github.io", "gitlab.io", "pages.dev",
-};
-
-}  // namespace
 
 std::string root_domain(std::string_view host) {
     std::vector<std::string> labels;
@@ -48,7 +38,7 @@ std::string root_domain(std::string_view host) {
     if (digits(end, false) || (end.starts_with("0x") && digits(std::string_view(end).substr(2), true)))
         return last(labels.size());
     std::string candidate = last(2);
-    for (std::string_view suffix : kMultiPartSuffixes)
+    for (std::string_view suffix : multi_part_suffixes())
         if (candidate == suffix && labels.size() >= 3) return last(3);
     return candidate;
 }

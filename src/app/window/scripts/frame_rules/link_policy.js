@@ -1,7 +1,8 @@
   linkPolicy() {
     // No Public Suffix List on the page side: these are the suffixes under
     // which sites commonly register, plus static-site hosting services whose
-    // every sub-domain is a site of its own.
+    // every sub-domain is a site of its own. The build reads the program's
+    // own copy of the rule's list from here: keep it one quoted name apiece.
     const MULTI_PART_PUBLIC_SUFFIXES = new Set([
       'co.uk', 'org.uk', 'ac.uk', 'gov.uk',
       'com.au', 'net.au', 'org.au',
