@@ -7,6 +7,7 @@ namespace vyre::test {
 namespace {
 
 struct Served {
+    BusPeer* peer;
     BusPeer::Method method;
     // Takes the call when the peer holds calls.
     std::function<bool(GDBusMethodInvocation*)> hold;
@@ -16,7 +17,7 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
              GDBusMethodInvocation* call, gpointer data) {
     auto* served = static_cast<Served*>(data);
     if (served->hold(call)) return;
-    g_dbus_method_invocation_return_value(call, served->method(method, params));
+    g_dbus_method_invocation_return_value(call, served->method(*served->peer, method, params));
 }
 
 // A connection of the peer's own, not the process's shared one, so that
@@ -44,7 +45,7 @@ BusPeer::BusPeer(std::string name, std::string path, std::string interface_xml, 
         g_main_context_push_thread_default(context_);
         bus_ = own_connection();
         GDBusNodeInfo* node = xml.empty() ? nullptr : g_dbus_node_info_new_for_xml(xml.c_str(), nullptr);
-        auto* served = new Served{method, [this](GDBusMethodInvocation* call) {
+        auto* served = new Served{this, method, [this](GDBusMethodInvocation* call) {
                                       std::lock_guard hold(lock_);
                                       if (!holding_) return false;
                                       held_.push_back(G_DBUS_METHOD_INVOCATION(g_object_ref(call)));

@@ -18,8 +18,9 @@ namespace vyre::test {
 class BusPeer {
 public:
     // Answers a method call with a value (or nullptr for no value); runs on
-    // the peer's own thread.
-    using Method = std::function<GVariant*(const std::string& method, GVariant* params)>;
+    // the peer's own thread. It is handed the peer, as a call may come the
+    // moment the name is owned, before the constructor has returned.
+    using Method = std::function<GVariant*(BusPeer& self, const std::string& method, GVariant* params)>;
 
     // Owns `name` and serves `interface_xml` at `path`; an empty name owns
     // nothing (a listener only). Throws when the name cannot be had.

@@ -43,12 +43,12 @@ NotificationServer::NotificationServer(std::vector<std::string> capabilities) : 
             <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
           </interface>
         </node>)",
-        [s, capabilities](const std::string& method, GVariant* params) -> GVariant* {
+        [s, capabilities](BusPeer& self, const std::string& method, GVariant* params) -> GVariant* {
             if (method == "GetCapabilities") {
                 {
-                    std::lock_guard hold(s->peer->lock());
+                    std::lock_guard hold(self.lock());
                     ++s->capability_reads;
-                    s->peer->changed();
+                    self.changed();
                 }
                 GVariantBuilder caps;
                 g_variant_builder_init(&caps, G_VARIANT_TYPE("as"));
@@ -56,12 +56,12 @@ NotificationServer::NotificationServer(std::vector<std::string> capabilities) : 
                 return g_variant_new("(as)", &caps);
             }
             if (method == "GetServerInformation") return g_variant_new("(ssss)", "stand-in", "vyre", "1", "1.2");
-            std::lock_guard hold(s->peer->lock());
+            std::lock_guard hold(self.lock());
             if (method == "CloseNotification") {
                 guint id = 0;
                 g_variant_get(params, "(u)", &id);
                 s->closed.push_back(id);
-                s->peer->changed();
+                self.changed();
                 return nullptr;
             }
             Notified n;
@@ -77,7 +77,7 @@ NotificationServer::NotificationServer(std::vector<std::string> capabilities) : 
             g_variant_unref(actions);
             n.id = n.replaces ? n.replaces : ++s->next;
             s->notified.push_back(n);
-            s->peer->changed();
+            self.changed();
             return g_variant_new("(u)", n.id);
         });
 }
@@ -122,7 +122,7 @@ struct LauncherWatch::State {
 
 LauncherWatch::LauncherWatch() : state_(new State) {
     State* s = state_.get();
-    s->peer = std::make_unique<BusPeer>("", "/", "", [](const std::string&, GVariant*) -> GVariant* { return nullptr; });
+    s->peer = std::make_unique<BusPeer>("", "/", "", [](BusPeer&, const std::string&, GVariant*) -> GVariant* { return nullptr; });
     s->peer->on_peer_thread([s](GDBusConnection* bus) {
         s->subscription = g_dbus_connection_signal_subscribe(
             bus, nullptr, "com.canonical.Unity.LauncherEntry", "Update", nullptr, nullptr,
@@ -223,16 +223,16 @@ TrayWatcher::TrayWatcher(bool reads_menu_at_registration) : state_(new State) {
             <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
           </interface>
         </node>)",
-        [s, reads_menu_at_registration](const std::string& method, GVariant* params) -> GVariant* {
+        [s, reads_menu_at_registration](BusPeer& self, const std::string& method, GVariant* params) -> GVariant* {
             if (method != "RegisterStatusNotifierItem") return nullptr;
             const gchar* name = nullptr;
             g_variant_get(params, "(&s)", &name);
             std::optional<MenuRead> menu;
-            if (reads_menu_at_registration) menu = read_menu(s->peer->connection(), name);
-            std::lock_guard hold(s->peer->lock());
+            if (reads_menu_at_registration) menu = read_menu(self.connection(), name);
+            std::lock_guard hold(self.lock());
             if (menu) s->menus.push_back(*menu);
             s->registered.emplace_back(name);
-            s->peer->changed();
+            self.changed();
             return nullptr;
         });
 }

@@ -20,7 +20,7 @@ FileManager::FileManager() : state_(new State) {
             <method name="ShowFolders"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
           </interface>
         </node>)",
-        [s](const std::string& method, GVariant* params) -> GVariant* {
+        [s](BusPeer& self, const std::string& method, GVariant* params) -> GVariant* {
             if (method != "ShowItems") return nullptr;
             GVariantIter* items = nullptr;
             const gchar* startup = nullptr;
@@ -29,9 +29,9 @@ FileManager::FileManager() : state_(new State) {
             const gchar* uri = nullptr;
             while (g_variant_iter_next(items, "&s", &uri)) uris.emplace_back(uri);
             g_variant_iter_free(items);
-            std::lock_guard hold(s->peer->lock());
+            std::lock_guard hold(self.lock());
             s->shown.push_back(std::move(uris));
-            s->peer->changed();
+            self.changed();
             return nullptr;
         });
 }
