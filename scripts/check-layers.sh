@@ -66,5 +66,42 @@ if grep -rnE "$engine_call" app lib util main.cpp; then
   status=1
 fi
 
+# The shell's headers that code above it includes, and every header those
+# include in turn, name no engine type and include no engine header: the
+# engine is reached through shell/native.h, which only the shell includes.
+engine_header='^#include <(gtk|gdk|gdk-pixbuf|webkit2|webkit|jsc|JavaScriptCore|libsoup|gio)/'
+engine_name='\b(Gtk|Gdk|WebKit|JSC|Soup)[A-Z][A-Za-z]*|\b(GTK|GDK|WEBKIT|JSC|SOUP)_[A-Z]|\bGDBus[A-Z][A-Za-z]*|\bG_DBUS_'
+engine_name+='|\bG(Cancellable|AsyncResult|Task|Application|Settings|File|InputStream|OutputStream|MenuModel|Action)\b'
+engine_name+='|\bG(SimpleAction|Icon|Notification)\b'
+declare -A public=()
+pending=$(find app lib util main.cpp -name '*.cpp' -o -name '*.h' | xargs grep -hoE '^#include "shell/[a-z_/]+\.h"' |
+            sed -E 's/^#include "(.*)"/\1/' | sort -u || true)
+while [ -n "$pending" ]; do
+  next=""
+  for header in $pending; do
+    [ -n "${public[$header]:-}" ] && continue
+    public[$header]=1
+    [ -f "$header" ] || continue
+    next+=" $(grep -hoE '^#include "(shell|base)/[a-z_/]+\.h"' "$header" | sed -E 's/^#include "(.*)"/\1/' || true)"
+  done
+  pending=$next
+done
+for header in $(printf '%s\n' "${!public[@]}" | sort); do
+  [ -f "$header" ] || continue
+  if [ "$header" = shell/native.h ]; then
+    echo "$header is the shell's own door to the engine, yet code above the shell reaches it"
+    status=1
+    continue
+  fi
+  if grep -nE "$engine_header" "$header" | sed "s|^|$header:|" | grep .; then
+    echo "$header includes an engine header (above), yet code above the shell includes it"
+    status=1
+  fi
+  if sed 's|//.*||' "$header" | grep -nE "$engine_name" | sed "s|^|$header:|" | grep .; then
+    echo "$header names the engine (above), yet code above the shell includes it: keep it in the shell's sources"
+    status=1
+  fi
+done
+
 [ $status -eq 0 ] && echo "layers: every include points down"
 exit $status

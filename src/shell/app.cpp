@@ -11,6 +11,7 @@
 #include "base/log.h"
 #include "shell/builtin_commands.h"
 #include "shell/files.h"
+#include "shell/native.h"
 #include "shell/plugins.h"
 
 namespace vyre::shell {
@@ -90,7 +91,7 @@ Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
     for (const Capability& c : app->context_.capabilities)
         if (auto added = app->add_capability(c); !added) return fail("capability " + c.identifier + ": " + added.error());
     GError* error = nullptr;
-    if (!g_application_register(G_APPLICATION(app->gtk_), nullptr, &error)) {
+    if (!g_application_register(G_APPLICATION(app->engine_->gtk), nullptr, &error)) {
         std::string message = error->message;
         g_error_free(error);
         return fail(message);
@@ -98,18 +99,20 @@ Result<std::unique_ptr<App>> AppBuilder::build(Context context) {
     return app;
 }
 
-App::App(AppBuilder builder, Context context) : builder_(std::move(builder)), context_(std::move(context)) {
+App::App(AppBuilder builder, Context context)
+    : builder_(std::move(builder)), context_(std::move(context)), engine_(std::make_unique<AppEngine>()) {
     if (!context_.config.product_name.empty()) g_set_application_name(context_.config.product_name.c_str());
     // Without the single-instance plug-in every launch is an application of its own.
     auto flags = plugin<SingleInstancePlugin>() ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
-    gtk_ = gtk_application_new(context_.config.identifier.c_str(), flags);
-    g_signal_connect(gtk_, "activate", G_CALLBACK(on_activate), this);
+    engine_->gtk = gtk_application_new(context_.config.identifier.c_str(), flags);
+    g_signal_connect(engine_->gtk, "activate",
+                     G_CALLBACK(+[](GtkApplication*, gpointer self) { static_cast<App*>(self)->activate(); }), this);
 }
 
 App::~App() {
     windows_.clear();
-    if (web_context_) g_object_unref(web_context_);
-    g_object_unref(gtk_);
+    if (engine_->web_context) g_object_unref(engine_->web_context);
+    g_object_unref(engine_->gtk);
 }
 
 fs::path App::data_dir() const {
@@ -119,10 +122,10 @@ fs::path App::data_dir() const {
 
 int App::run(RunEventFn on_run_event) {
     run_event_ = std::move(on_run_event);
-    if (g_application_get_is_remote(G_APPLICATION(gtk_))) {
+    if (g_application_get_is_remote(G_APPLICATION(engine_->gtk))) {
         // The primary instance takes this launch; its callback decides. Run,
         // rather than a bare activation, also lets go of the bus name.
-        return g_application_run(G_APPLICATION(gtk_), 0, nullptr);
+        return g_application_run(G_APPLICATION(engine_->gtk), 0, nullptr);
     }
     auto on_signal = +[](gpointer self) -> gboolean {
         static_cast<App*>(self)->exit(0);
@@ -130,7 +133,7 @@ int App::run(RunEventFn on_run_event) {
     };
     guint term = g_unix_signal_add(SIGTERM, on_signal, this);
     guint intr = g_unix_signal_add(SIGINT, on_signal, this);
-    int status = g_application_run(G_APPLICATION(gtk_), 0, nullptr);
+    int status = g_application_run(G_APPLICATION(engine_->gtk), 0, nullptr);
     g_source_remove(term);
     g_source_remove(intr);
     if (restart_) start_successor();
@@ -156,20 +159,19 @@ void App::start_successor() {
     g_free(exe);
 }
 
-void App::on_activate(GtkApplication*, gpointer data) {
-    auto* self = static_cast<App*>(data);
-    if (self->activated_) {
-        if (auto* single = self->plugin<SingleInstancePlugin>()) single->second_instance(*self);
+void App::activate() {
+    if (activated_) {
+        if (auto* single = plugin<SingleInstancePlugin>()) single->second_instance(*this);
         return;
     }
-    self->activated_ = true;
+    activated_ = true;
     // Hold the application through setup: no window exists yet.
-    g_application_hold(G_APPLICATION(self->gtk_));
-    Result<void> result = self->builder_.setup_ ? self->builder_.setup_(*self) : Result<void>{};
-    g_application_release(G_APPLICATION(self->gtk_));
+    g_application_hold(G_APPLICATION(engine_->gtk));
+    Result<void> result = builder_.setup_ ? builder_.setup_(*this) : Result<void>{};
+    g_application_release(G_APPLICATION(engine_->gtk));
     if (!result) {
         log("Failed to set up the application: " + result.error());
-        self->exit(101);
+        exit(101);
     }
 }
 
@@ -198,7 +200,7 @@ void App::finish_exit() {
     std::vector<std::unique_ptr<Window>> closing = std::move(windows_);
     windows_.clear();
     for (auto& w : closing) w->destroy_now();
-    g_application_quit(G_APPLICATION(gtk_));
+    g_application_quit(G_APPLICATION(engine_->gtk));
 }
 
 Window* App::window(std::string_view label) const {
@@ -240,7 +242,7 @@ void App::forget(Window& window) {
     if (it == windows_.end()) return;
     std::unique_ptr<Window> gone = std::move(*it);
     windows_.erase(it);
-    pages_.forget(gone->label());
+    engine_->pages.forget(gone->label());
     // The last window closed: the application ends, as the user asked.
     if (windows_.empty() && !exiting_) exit(0);
 }

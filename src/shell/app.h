@@ -1,8 +1,6 @@
-// The shell's application: a GtkApplication with windows known by label,
+// The shell's application: a GTK application with windows known by label,
 // plug-ins, managed state, a setup step and run events.
 #pragma once
-
-#include <gtk/gtk.h>
 
 #include <filesystem>
 #include <functional>
@@ -22,13 +20,14 @@
 #include "shell/extension_view.h"
 #include "shell/ipc.h"
 #include "shell/menu_bar.h"
-#include "shell/web_process.h"
 #include "shell/window.h"
 
 namespace vyre::shell {
 
 class App;
 struct EngineDownloads;
+// The engine's side of the application: only the shell's sources see inside.
+struct AppEngine;
 
 struct WindowEvent {
     enum class Kind { CloseRequested, Focused, Unfocused, Destroyed };
@@ -92,7 +91,6 @@ public:
     void clear_website_data(std::function<void(bool any_cleared)> done);
 
     const Context& context() const { return context_; }
-    GtkApplication* gtk() const { return gtk_; }
     // The application's data folder: the user's data directory and the product name.
     std::filesystem::path data_dir() const;
 
@@ -155,22 +153,18 @@ public:
 
 private:
     friend class AppBuilder;
+    friend struct AppEngine;
     friend class Window;
-    friend class ExtensionView;
     App(AppBuilder builder, Context context);
 
-    static void on_activate(GtkApplication*, gpointer self);
+    void activate();
     void window_event(Window& window, WindowEvent& event);
     void page_load(Window& window, PageLoad kind);
     void web_process_terminated(Window& window);
-    void download_started(WebKitDownload* download);
     // At exit: cancels the engine's downloads. `then` runs once they have
     // cleared up their files, or a second after the cancel at most.
     void stop_downloads();
     void when_downloads_stopped(std::function<void()> then);
-    WebKitWebContext* web_context();
-    void serve_app_pages(WebKitWebContext* context);
-    GtkWidget* build_menu_bar(Window& window);
     void forget(Window& window);
     // Whether a page-opened popup stays, decided once from its features.
     bool accept_popup(Window& popup);
@@ -180,10 +174,8 @@ private:
 
     AppBuilder builder_;
     Context context_;
-    GtkApplication* gtk_ = nullptr;
-    WebKitWebContext* web_context_ = nullptr;
+    std::unique_ptr<AppEngine> engine_;
     std::filesystem::path page_extension_;
-    PageIdentities pages_;
     std::string popup_page_config_;
     std::string frame_rules_;
     std::shared_ptr<ExtensionFolders> extension_folders_ = std::make_shared<ExtensionFolders>();

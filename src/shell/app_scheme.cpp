@@ -33,7 +33,7 @@ void finish(WebKitURISchemeRequest* request, const std::optional<Asset>& asset) 
 
 }  // namespace
 
-void App::serve_app_pages(WebKitWebContext* context) {
+void AppEngine::serve_app_pages(App& app, WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(
         context, std::string(kLocalScheme).c_str(),
         +[](WebKitURISchemeRequest* request, gpointer self) {
@@ -55,7 +55,7 @@ void App::serve_app_pages(WebKitWebContext* context) {
                 });
             });
         },
-        this, nullptr);
+        &app, nullptr);
 }
 
 }  // namespace vyre::shell

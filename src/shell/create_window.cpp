@@ -101,24 +101,26 @@ bool App::accept_popup(Window& popup) {
     return *popup.popup_accepted_;
 }
 
-WebKitWebContext* App::web_context() {
-    if (web_context_) return web_context_;
-    web_context_ = make_web_context(data_dir(), context_.config.product_name);
-    webkit_web_context_set_web_extensions_directory(web_context_, page_extension_.c_str());
-    serve_app_pages(web_context_);
+WebKitWebContext* AppEngine::shared_context(App& app) {
+    WebKitWebContext*& context = app.engine_->web_context;
+    if (context) return context;
+    context = make_web_context(app.data_dir(), app.context_.config.product_name);
+    webkit_web_context_set_web_extensions_directory(context, app.page_extension_.c_str());
+    serve_app_pages(app, context);
     // Every new web process (a crash, a process swap) learns every page.
-    g_signal_connect(web_context_, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
+    g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
                          auto* app = static_cast<App*>(self);
                          webkit_web_context_set_web_extensions_initialization_user_data(
-                             c, app->pages_.startup(app->popup_page_config_, app->frame_rules_, app->extension_worlds_));
+                             c, app->engine_->pages.startup(app->popup_page_config_, app->frame_rules_,
+                                                            app->extension_worlds_));
                      }),
-                     this);
-    register_extension_scheme(web_context_, extension_folders_);
-    g_signal_connect(web_context_, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer self) {
-                         static_cast<App*>(self)->download_started(d);
+                     &app);
+    register_extension_scheme(context, app.extension_folders_);
+    g_signal_connect(context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer self) {
+                         download_started(*static_cast<App*>(self), d);
                      }),
-                     this);
-    return web_context_;
+                     &app);
+    return context;
 }
 
 Result<Window*> App::create_window(WindowSettings s) {
@@ -142,22 +144,23 @@ Result<Window*> App::create_window(WindowSettings s) {
     auto* view = opener ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", native_view(*opener),
                                                        "user-content-manager", scripts, "settings", settings,
                                                        nullptr))
-                        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context(),
-                                                       "user-content-manager", scripts, "settings", settings,
+                        : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                       AppEngine::shared_context(*this), "user-content-manager",
+                                                       scripts, "settings", settings,
                                                        "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
     g_object_unref(scripts);
     g_object_unref(settings);
     // Named before its web process can run anything of the page; a popup's
     // process is its opener's, which runs already and is told now.
     guint64 page = webkit_web_view_get_page_id(view);
-    pages_.name(page, s.label, std::move(s.page_config));
+    engine_->pages.name(page, s.label, std::move(s.page_config));
     if (opener) {
-        pages_.tell(native_view(*opener), page);
-        pages_.tell(view, page);
+        engine_->pages.tell(native_view(*opener), page);
+        engine_->pages.tell(view, page);
     }
     if (s.proxy_url) apply_proxy(view, *s.proxy_url);
 
-    auto* gwin = GTK_WINDOW(gtk_application_window_new(gtk_));
+    auto* gwin = GTK_WINDOW(gtk_application_window_new(engine_->gtk));
     give_own_window_group(gwin);
     gtk_window_set_title(gwin, s.title.c_str());
     gtk_window_set_resizable(gwin, s.resizable);
@@ -168,7 +171,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     gtk_window_set_skip_pager_hint(gwin, accessory_);
     gtk_window_set_focus_on_map(gwin, s.focused || s.visible);
     if (s.dark_theme) set_color_scheme(true);
-    auto owned = std::make_unique<Window>(*this, s.label, gwin, view);
+    auto owned = std::make_unique<Window>(*this, s.label, std::make_unique<WindowEngine>(gwin, view));
     Window* w = owned.get();
     w->follows_desktop_ = s.follows_desktop;
     GtkWidget* menu = nullptr;
@@ -181,7 +184,7 @@ Result<Window*> App::create_window(WindowSettings s) {
         gtk_widget_set_can_focus(menu, FALSE);  // the keys are the page's
         GtkWidget* viewport = gtk_viewport_new(nullptr, nullptr);
         gtk_viewport_set_shadow_type(GTK_VIEWPORT(viewport), GTK_SHADOW_NONE);
-        gtk_container_add(GTK_CONTAINER(viewport), build_menu_bar(*w));
+        gtk_container_add(GTK_CONTAINER(viewport), AppEngine::build_menu_bar(*this, *w));
         gtk_container_add(GTK_CONTAINER(menu), viewport);
     }
     if (title_bar_over_page(s)) {
@@ -196,7 +199,7 @@ Result<Window*> App::create_window(WindowSettings s) {
             gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
             gtk_container_add(GTK_CONTAINER(gwin), column);
             gtk_widget_show_all(column);
-            w->bars_ = menu;
+            engine_of(*w).bars = menu;
         } else {
             gtk_container_add(GTK_CONTAINER(gwin), GTK_WIDGET(view));
         }

@@ -190,19 +190,19 @@ void on_finished(WebKitDownload* download, gpointer data) {
 
 }  // namespace
 
-void App::download_started(WebKitDownload* download) {
-    if (!download_hook_.requested || !download_hook_.ended) return;
-    if (!downloads_) downloads_ = std::make_shared<EngineDownloads>();
+void AppEngine::download_started(App& app, WebKitDownload* download) {
+    if (!app.download_hook_.requested || !app.download_hook_.ended) return;
+    if (!app.downloads_) app.downloads_ = std::make_shared<EngineDownloads>();
     static std::uint64_t next_id = 0;
     std::string label;
     if (WebKitWebView* view = webkit_download_get_web_view(download))
-        for (auto& w : windows_)
+        for (auto& w : app.windows_)
             if (native_view(*w) == view) label = w->label();
-    auto* tracked = new Tracked(&download_hook_, downloads_.get(), ++next_id, label);
+    auto* tracked = new Tracked(&app.download_hook_, app.downloads_.get(), ++next_id, label);
     // The record lives as long as the download object.
     g_object_set_data_full(G_OBJECT(download), "vyre-download", tracked,
                            [](gpointer p) { delete static_cast<Tracked*>(p); });
-    downloads_->running.insert(download);
+    app.downloads_->running.insert(download);
     g_object_ref(download);
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), tracked);
     g_signal_connect(download, "received-data", G_CALLBACK(on_received_data), tracked);

@@ -5,6 +5,7 @@
 #include "base/served_files.h"
 #include "base/url.h"
 #include "shell/extension_view.h"
+#include "shell/native.h"
 #include "shell/view_documents.h"
 
 namespace vyre::shell {

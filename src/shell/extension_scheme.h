@@ -1,8 +1,6 @@
 // The extensions' own pages and files, on an address scheme of their own.
 #pragma once
 
-#include <webkit2/webkit2.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,10 +24,5 @@ struct ExtensionFileRequest {
 // The folder to answer `request` from: none for a host that no extension
 // has, and for a file its extension keeps from whoever asks.
 using ExtensionFolders = std::function<std::optional<std::filesystem::path>(const ExtensionFileRequest& request)>;
-
-// Serves the scheme on `context` from the folders `folders` names (read at
-// each request, so it may be filled in later), "not found" where it names
-// none. The scheme is secure and may fetch its own files.
-void register_extension_scheme(WebKitWebContext* context, std::shared_ptr<ExtensionFolders> folders);
 
 }  // namespace vyre::shell

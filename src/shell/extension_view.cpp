@@ -149,26 +149,36 @@ bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage*
     return true;
 }
 
-ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, bool ephemeral) {
+struct ExtensionView::Engine {
+    WebKitWebView* view = nullptr;
+};
+
+struct PageWindow::Engine {
+    GtkWindow* window = nullptr;
+};
+
+ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, bool ephemeral)
+    : engine_(std::make_unique<Engine>()) {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     add_user_content(manager, scripts, {});
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(), "user-content-manager",
-                                         manager, "is-ephemeral", ephemeral ? TRUE : FALSE, nullptr));
+    engine_->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", AppEngine::shared_context(app),
+                                                 "user-content-manager", manager, "is-ephemeral",
+                                                 ephemeral ? TRUE : FALSE, nullptr));
     g_object_unref(manager);
-    g_object_ref_sink(view_);
-    id_ = id_of(view_);
-    keep_committed_document(view_);
-    g_signal_connect(view_, "user-message-received",
+    g_object_ref_sink(engine_->view);
+    id_ = id_of(engine_->view);
+    keep_committed_document(engine_->view);
+    g_signal_connect(engine_->view, "user-message-received",
                      G_CALLBACK(+[](WebKitWebView* v, WebKitUserMessage* m, gpointer app) -> gboolean {
                          return receive_extension_message(*static_cast<App*>(app), v, m);
                      }),
                      &app);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
+    g_signal_connect(engine_->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer self) {
                          auto* me = static_cast<ExtensionView*>(self);
                          if (e == WEBKIT_LOAD_FINISHED && me->on_loaded_) me->on_loaded_();
                      }),
                      this);
-    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+    g_signal_connect(engine_->view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
                          auto* me = static_cast<ExtensionView*>(self);
                          if (me->on_close_) me->on_close_();
                      }),
@@ -176,31 +186,33 @@ ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, b
 }
 
 ExtensionView::~ExtensionView() {
-    g_signal_handlers_disconnect_by_data(view_, this);
-    if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_)))
-        gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(view_));
-    g_object_unref(view_);
+    g_signal_handlers_disconnect_by_data(engine_->view, this);
+    if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(engine_->view)))
+        gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(engine_->view));
+    g_object_unref(engine_->view);
 }
 
-void ExtensionView::load(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+void ExtensionView::load(const std::string& url) { webkit_web_view_load_uri(engine_->view, url.c_str()); }
 
 void ExtensionView::load_html(const std::string& html, const std::string& base) {
-    webkit_web_view_load_html(view_, html.c_str(), base.c_str());
+    webkit_web_view_load_html(engine_->view, html.c_str(), base.c_str());
 }
 
 PageWindow::PageWindow(App& app, const std::string& title, const std::vector<UserScript>& scripts, bool ephemeral,
                        int width, int height)
-    : view_(std::make_unique<ExtensionView>(app, scripts, ephemeral)), view_id_(view_->id()) {
-    window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    g_object_ref_sink(window_);
-    give_own_window_group(window_);
-    gtk_window_set_title(window_, title.c_str());
-    gtk_window_set_default_size(window_, width, height);
-    gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_->view_));
-    gtk_widget_show(GTK_WIDGET(view_->view_));
+    : engine_(std::make_unique<Engine>()),
+      view_(std::make_unique<ExtensionView>(app, scripts, ephemeral)),
+      view_id_(view_->id()) {
+    engine_->window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    g_object_ref_sink(engine_->window);
+    give_own_window_group(engine_->window);
+    gtk_window_set_title(engine_->window, title.c_str());
+    gtk_window_set_default_size(engine_->window, width, height);
+    gtk_window_set_position(engine_->window, GTK_WIN_POS_CENTER);
+    gtk_container_add(GTK_CONTAINER(engine_->window), GTK_WIDGET(view_->engine_->view));
+    gtk_widget_show(GTK_WIDGET(view_->engine_->view));
     // Closed for good: the next request builds a new one.
-    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+    g_signal_connect(engine_->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                          static_cast<PageWindow*>(self)->close();
                          return TRUE;
                      }),
@@ -211,7 +223,7 @@ PageWindow::PageWindow(App& app, const std::string& title, const std::vector<Use
 PageWindow::~PageWindow() {
     if (idle_) g_source_remove(idle_);
     close();
-    g_object_unref(window_);
+    g_object_unref(engine_->window);
 }
 
 void PageWindow::run_close_later() {
@@ -226,18 +238,18 @@ void PageWindow::run_close_later() {
                        this);
 }
 
-bool PageWindow::is_open() const { return view_ && gtk_widget_get_visible(GTK_WIDGET(window_)); }
+bool PageWindow::is_open() const { return view_ && gtk_widget_get_visible(GTK_WIDGET(engine_->window)); }
 
 void PageWindow::raise() {
     if (!view_) return;
-    gtk_window_deiconify(window_);
-    gtk_window_present(window_);
+    gtk_window_deiconify(engine_->window);
+    gtk_window_present(engine_->window);
 }
 
 void PageWindow::close() {
     if (!view_) return;
     view_.reset();
-    gtk_widget_hide(GTK_WIDGET(window_));
+    gtk_widget_hide(GTK_WIDGET(engine_->window));
 }
 
 }  // namespace vyre::shell

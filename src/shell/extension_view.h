@@ -3,7 +3,7 @@
 // and small windows for an extension's own pages.
 #pragma once
 
-#include <webkit2/webkit2.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +35,6 @@ using ExtensionMessageFn = std::function<void(std::uint64_t view, const Extensio
 // An id for the web view of `window` that extension code keeps instead of
 // the window: stable for the view's life and never given to another.
 std::uint64_t extension_view_id(const Window& window);
-std::uint64_t extension_view_id(WebKitWebView* view);
 
 // Calls `body`, a function body that may await, in `world` (empty: the
 // page's own) of the view's main frame; it sees `data` (a text) by that
@@ -44,10 +43,6 @@ std::uint64_t extension_view_id(WebKitWebView* view);
 using CallDone = std::function<void(std::optional<std::string>)>;
 void call_in_view(std::uint64_t view, const std::string& world, const std::string& body, const std::string& data,
                   CallDone done = {});
-
-// The scripts and styles of `scripts` and `styles` added to `manager`.
-void add_user_content(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts,
-                      const std::vector<UserStyle>& styles);
 
 // A web view of no window (a background page), or the content of a
 // PageWindow, on the application's web context.
@@ -69,7 +64,8 @@ public:
 
 private:
     friend class PageWindow;
-    WebKitWebView* view_;
+    struct Engine;  // its web view
+    std::unique_ptr<Engine> engine_;
     std::uint64_t id_;
     std::function<void()> on_close_;
     std::function<void()> on_loaded_;
@@ -97,14 +93,11 @@ public:
 
 private:
     void run_close_later();
-    GtkWindow* window_ = nullptr;
+    struct Engine;  // its GTK window
+    std::unique_ptr<Engine> engine_;
     std::unique_ptr<ExtensionView> view_;
     std::uint64_t view_id_ = 0;
     guint idle_ = 0;
 };
-
-// The shell's own: routes an extension message that `view` received to the
-// application's handler. False when the message is not one.
-bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message);
 
 }  // namespace vyre::shell

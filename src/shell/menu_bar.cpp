@@ -212,8 +212,8 @@ GtkWidget* labelled_item(const std::string& label) { return gtk_menu_item_new_wi
 
 }  // namespace
 
-GtkWidget* App::build_menu_bar(Window& window) {
-    const MenuBarSpec& spec = *menu_;
+GtkWidget* AppEngine::build_menu_bar(App& app, Window& window) {
+    const MenuBarSpec& spec = *app.menu_;
     GtkAccelGroup* group = gtk_accel_group_new();
     gtk_window_add_accel_group(native_window(window), group);
     g_object_unref(group);
@@ -253,7 +253,7 @@ GtkWidget* App::build_menu_bar(Window& window) {
                                      auto* app = static_cast<App*>(self);
                                      app->menu_->on_item(static_cast<const char*>(g_object_get_data(G_OBJECT(i), "vyre-id")));
                                  }),
-                                 this);
+                                 &app);
             } else if (auto* check = std::get_if<MenuCheckItem>(&entry)) {
                 item = gtk_check_menu_item_new_with_label(check->label.c_str());
                 gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), check->checked);
@@ -265,8 +265,8 @@ GtkWidget* App::build_menu_bar(Window& window) {
                                      if (app->menu_syncing_) return;
                                      app->menu_->on_item(static_cast<const char*>(g_object_get_data(G_OBJECT(i), "vyre-id")));
                                  }),
-                                 this);
-                window.menu_checks_.emplace_back(check->id, GTK_CHECK_MENU_ITEM(item));
+                                 &app);
+                engine_of(window).menu_checks.emplace_back(check->id, GTK_CHECK_MENU_ITEM(item));
             } else {
                 const auto& standard = std::get<MenuStandardItem>(entry);
                 item = labelled_item(standard.label.value_or(standard_label(standard.kind)));
@@ -298,7 +298,7 @@ void App::set_menu_check(const std::string& id, const Window* window, bool check
     menu_syncing_ = true;
     for (auto& w : windows_) {
         if (window && w.get() != window) continue;
-        for (auto& [item_id, item] : w->menu_checks_)
+        for (auto& [item_id, item] : engine_of(*w).menu_checks)
             if (item_id == id) gtk_check_menu_item_set_active(item, checked);
     }
     menu_syncing_ = false;

@@ -189,7 +189,14 @@ struct NotificationPlugin::Worker {
     }
 };
 
-NotificationPlugin::NotificationPlugin() : self_(std::make_shared<NotificationPlugin*>(this)) {}
+struct NotificationPlugin::Bus {
+    guint watch = 0;
+    GCancellable* reads = nullptr;
+    static void read_capabilities(NotificationPlugin& self, GDBusConnection* bus, const std::string& owner);
+};
+
+NotificationPlugin::NotificationPlugin()
+    : bus_(std::make_unique<Bus>()), self_(std::make_shared<NotificationPlugin*>(this)) {}
 
 NotificationPlugin::~NotificationPlugin() {
     stop_watching();
@@ -198,21 +205,23 @@ NotificationPlugin::~NotificationPlugin() {
 }
 
 void NotificationPlugin::stop_watching() {
-    if (watch_) g_bus_unwatch_name(watch_);
-    watch_ = 0;
-    if (reads_) {
-        g_cancellable_cancel(reads_);
-        g_object_unref(reads_);
+    if (bus_->watch) g_bus_unwatch_name(bus_->watch);
+    bus_->watch = 0;
+    if (bus_->reads) {
+        g_cancellable_cancel(bus_->reads);
+        g_object_unref(bus_->reads);
     }
-    reads_ = nullptr;
+    bus_->reads = nullptr;
 }
 
-void NotificationPlugin::read_capabilities(GDBusConnection* bus, const std::string& owner) {
-    owner_ = owner;
-    if (!reads_) reads_ = g_cancellable_new();
+void NotificationPlugin::Bus::read_capabilities(NotificationPlugin& self, GDBusConnection* bus,
+                                                const std::string& owner) {
+    self.owner_ = owner;
+    GCancellable*& reads = self.bus_->reads;
+    if (!reads) reads = g_cancellable_new();
     g_dbus_connection_call(
         bus, owner.c_str(), "/org/freedesktop/Notifications", kServerName, "GetCapabilities", nullptr,
-        G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, -1, reads_,
+        G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, -1, reads,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<CapabilityRead> read(static_cast<CapabilityRead*>(data));
             GError* error = nullptr;
@@ -246,16 +255,16 @@ void NotificationPlugin::read_capabilities(GDBusConnection* bus, const std::stri
             }
             g_variant_unref(reply);
         },
-        new CapabilityRead{this, owner});
+        new CapabilityRead{&self, owner});
 }
 
 void NotificationPlugin::watch_server() {
-    if (watch_) return;
-    watch_ = g_bus_watch_name(
+    if (bus_->watch) return;
+    bus_->watch = g_bus_watch_name(
         G_BUS_TYPE_SESSION, kServerName, G_BUS_NAME_WATCHER_FLAGS_NONE,
         +[](GDBusConnection* bus, const gchar*, const gchar* owner, gpointer data) {
             auto* plugin = static_cast<NotificationPlugin*>(data);
-            if (owner && plugin->owner_ != owner) plugin->read_capabilities(bus, owner);
+            if (owner && plugin->owner_ != owner) Bus::read_capabilities(*plugin, bus, owner);
         },
         +[](GDBusConnection*, const gchar*, gpointer data) { static_cast<NotificationPlugin*>(data)->owner_.clear(); },
         this, nullptr);

@@ -113,17 +113,17 @@ private:
     // Follows the server's name: what a new owner can do is read anew,
     // without waiting for it.
     void watch_server();
-    void read_capabilities(GDBusConnection* bus, const std::string& owner);
     void stop_watching();
     struct Worker;
     std::unique_ptr<Worker> worker_;
+    // The bus's side: the watch on the server's name, the reads under way.
+    struct Bus;
+    std::unique_ptr<Bus> bus_;
     // What the main thread knows of the server: it answered, and what it can.
     bool started_ = false, start_pending_ = false, actions_ = false;
     // Cleared at exit: answers from the worker that come later find it empty.
     std::shared_ptr<NotificationPlugin*> self_;
     std::string app_name_;
-    guint watch_ = 0;
-    GCancellable* reads_ = nullptr;
     std::string owner_;  // the server whose capabilities are read or asked for
 };
 

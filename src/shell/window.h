@@ -2,10 +2,8 @@
 // its label.
 #pragma once
 
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -156,9 +154,13 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The engine's side of a window (its GTK window, its web view and what it
+// tracks of them): only the shell's sources see inside.
+struct WindowEngine;
+
 class Window {
 public:
-    Window(App& app, std::string label, GtkWindow* window, WebKitWebView* view);
+    Window(App& app, std::string label, std::unique_ptr<WindowEngine> engine);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -236,28 +238,19 @@ public:
 
 private:
     friend class App;
-    friend GtkWindow* native_window(const Window&);
-    friend WebKitWebView* native_view(const Window&);
+    friend WindowEngine& engine_of(const Window&);
     void track_geometry();
-    GdkWindowState lasting_state() const;
     void destroy_now();
 
     App& app_;
     std::string label_;
-    GtkWindow* window_;
-    WebKitWebView* view_;
+    std::unique_ptr<WindowEngine> engine_;
     Geometry normal_;
-    GdkWindowState state_ = GdkWindowState(0);
-    // Hidden, a window loses its full-screen and maximised marks, and GTK
-    // gives them back when it shows again: what it had when last shown.
-    GdkWindowState shown_state_ = GdkWindowState(0);
     std::function<void(Window&, const std::string&)> on_title_changed_;
     NewWindowFn on_new_window_;
-    std::vector<std::pair<std::string, GtkCheckMenuItem*>> menu_checks_;
     bool always_on_top_ = false;  // owned by the window's menu bar
     bool was_shown_ = false;
     bool follows_desktop_ = false;
-    GtkWidget* bars_ = nullptr;  // above the web view; none without a menu
     std::function<bool(Window&, const std::string&)> may_open_window_;
     std::function<bool(Window&, const PopupFeatures&)> on_ready_to_show_;
     std::optional<PopupFeatures> requested_features_;
