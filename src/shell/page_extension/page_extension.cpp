@@ -308,8 +308,10 @@ char* page_channel(const char* kind, double id, const char* name, const char* te
     return nullptr;
 }
 
-// What an extension's script says: which world it runs in is the web
-// process's record, bound to the function, never the script's word.
+// What an extension's own page says, from its main world; which extension
+// speaks is the page's origin, read natively. Content scripts speak through
+// a message handler of their world's own (no world here: the engine would
+// build the world a global in every frame).
 void post_extension(const char* body, JSCValue* callback, gpointer data) {
     if (!callback || !jsc_value_is_function(callback)) return;
     auto* source = static_cast<FrameSource*>(data);
@@ -330,18 +332,6 @@ void give_extension_channel(JSCContext* context, JSCValue* global, WebKitWebPage
         [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
     jsc_value_object_define_property_data(global, "__vyreExtensionPost", JSC_VALUE_PROPERTY_CONFIGURABLE, fn);
     g_object_unref(fn);
-}
-
-// An extension's content scripts run in its world; they get its channel.
-void on_extension_world_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
-    const World& world = *static_cast<const World*>(data);
-    JSCValue* global = nullptr;
-    guint64 realm = 0;
-    JSCContext* context = held_document(frame, world, &global, &realm);
-    if (!context) return;
-    give_extension_channel(context, global, page, frame, world, realm);
-    g_object_unref(global);
-    g_object_unref(context);
 }
 
 // The page world's context of the document `source` was made for, while its
@@ -519,8 +509,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
         GVariant* pages = nullptr;
         const char* unnamed = nullptr;
         const char* rules = nullptr;
-        GVariant* worlds = nullptr;
-        g_variant_get(startup, "(&s&s@a(tss)@as)", &unnamed, &rules, &pages, &worlds);
+        g_variant_get(startup, "(&s&s@a(tss))", &unnamed, &rules, &pages);
         unnamed_page_config = unnamed;
         frame_rules = rules;
         GVariantIter iter;
@@ -530,16 +519,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
             g_variant_unref(page);
         }
         g_variant_unref(pages);
-        gsize count = 0;
-        const gchar** names = g_variant_get_strv(worlds, &count);
-        for (gsize i = 0; i < count; ++i) {
-            WebKitScriptWorld* world = webkit_script_world_new_with_name(names[i]);
-            g_signal_connect_data(world, "window-object-cleared", G_CALLBACK(on_extension_world_cleared),
-                                  new World(names[i], world),
-                                  +[](gpointer d, GClosure*) { delete static_cast<World*>(d); }, GConnectFlags(0));
-        }
-        g_free(names);
-        g_variant_unref(worlds);
     }
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
