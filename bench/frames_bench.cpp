@@ -5,6 +5,7 @@
 // benchmark it would be lost.
 //
 //   vyre-bench-frames [--rounds N] [--warmup N] [--frames N] [--plain-frames] [--verbose] PROGRAM MINIMAL
+//   vyre-bench-frames [options] --extension FOLDER... --product NAME PROGRAM
 //
 // Needs an X display and a session bus (bench/run-frames.sh provides both).
 
@@ -18,17 +19,19 @@ namespace {
 
 using namespace vyre::bench;
 
-constexpr RaceTargets kTargets{1.05, 1.10};
+constexpr RaceTargets kTargets{1.05, 1.10, 1.08};
 
 // A small embedded page with a line of script of its own, as embedded pages
 // have: the engine gives it a script global in either window, and what the
 // program adds to that is the measure. A plain frame (--plain-frames) runs
-// no script, so the minimal window makes it no global at all, while any
-// script injected into every frame needs one.
+// no script, a paragraph and a link as most embedded frames of real pages
+// (ads, maps, documents), so the minimal window makes it no global at all.
 std::string frame(bool plain) {
     return std::string("<!doctype html><html><head><meta charset=\"utf-8\"><title>Frame</title></head>"
-                       "<body style=\"margin:0;font:10px sans-serif\">frame") +
-           (plain ? "" : "<script>document.body.dataset.ready = '1';</script>") + "</body></html>";
+                       "<body style=\"margin:0;font:10px sans-serif\">") +
+           (plain ? "<p style=\"margin:0\">frame <a href=\"https://example.invalid/\">link</a></p>"
+                  : "frame<script>document.body.dataset.ready = '1';</script>") +
+           "</body></html>";
 }
 
 // The top page's load event waits for every frame's.

@@ -162,8 +162,8 @@ double tree_cpu_ms(pid_t root, std::string& each) {
 struct Side {
     std::string name;
     std::vector<std::string> argv;
-    // Copied into the start's data folder as its one extension.
-    std::optional<fs::path> extension;
+    // Copied into the start's data folder as its extensions.
+    std::vector<fs::path> extensions;
     std::string product;
     std::vector<double> ms;
     std::vector<double> mib;
@@ -183,13 +183,14 @@ struct RunResult {
 };
 
 std::optional<RunResult> run_once(const Side& side, PageServer& server, const fs::path& dir, std::string& error) {
-    if (side.extension) {
-        fs::path into = dir / "data" / side.product / "extensions" / side.extension->filename();
+    for (const fs::path& extension : side.extensions) {
+        fs::path into = dir / "data" / side.product / "extensions" / extension.filename();
         std::error_code ec;
         fs::create_directories(into.parent_path(), ec);
-        if (!ec) fs::copy(*side.extension, into, fs::copy_options::recursive, ec);
+        if (!ec) fs::copy(extension, into, fs::copy_options::recursive, ec);
         if (ec) {
-            error = side.name + ": cannot install the extension: " + ec.message();
+            error = side.name + ": cannot install the extension " + extension.filename().string() + ": " +
+                    ec.message();
             return std::nullopt;
         }
     }
@@ -243,14 +244,14 @@ std::optional<RaceOptions> parse_race_options(int argc, char** argv, const std::
                                               const std::map<std::string, bool*>& switches) {
     RaceOptions options;
     std::vector<std::string> programs;
-    Options line({"PROGRAM MINIMAL", "--extension FOLDER --product NAME PROGRAM"});
+    Options line({"PROGRAM MINIMAL", "--extension FOLDER... --product NAME PROGRAM"});
     line.count("--rounds", options.rounds, 1).count("--warmup", options.warmup, 0);
     for (const auto& [option, into] : counts) line.count(option, *into, 1);
     for (const auto& [option, into] : switches) line.flag(option, *into);
     line.flag("--verbose", options.verbose)
         .unlisted("--extension",
                   [&](const char* folder) {
-                      options.extension = fs::absolute(folder).string();
+                      options.extensions.push_back(fs::absolute(folder).string());
                       return true;
                   })
         .unlisted("--product",
@@ -260,7 +261,7 @@ std::optional<RaceOptions> parse_race_options(int argc, char** argv, const std::
                   })
         .programs(programs, 1, 2);
     if (!line.parse(argc, argv)) return std::nullopt;
-    if (options.extension ? options.product.empty() || programs.size() != 1 : programs.size() != 2) {
+    if (!options.extensions.empty() ? options.product.empty() || programs.size() != 1 : programs.size() != 2) {
         line.print_usage(argv[0]);
         return std::nullopt;
     }
@@ -279,9 +280,9 @@ int race(const char* name, const RaceOptions& options, PageServer& server, const
     sides[0].argv = {fs::absolute(options.program).string()};
     sides[1].name = "minimal";
     sides[1].argv = {fs::absolute(options.minimal).string(), url};
-    if (options.extension) {
-        sides[0].name = "extension";
-        sides[0].extension = fs::path(*options.extension);
+    if (!options.extensions.empty()) {
+        sides[0].name = options.extensions.size() == 1 ? "extension" : "extensions";
+        sides[0].extensions.assign(options.extensions.begin(), options.extensions.end());
         sides[0].product = options.product;
         sides[1].name = "plain";
         sides[1].argv = sides[0].argv;
@@ -336,10 +337,9 @@ int race(const char* name, const RaceOptions& options, PageServer& server, const
     fs::remove_all(root, ec);
 
     print_ratio("time-to-page-loaded:", a, median(sides[0].ms), b, median(sides[1].ms), "ms", at_most(targets.time));
-    // A background page runs in a web process of its own: memory has no
-    // target against the program without it.
+    const double memory_target = options.extensions.empty() ? targets.memory : targets.extension_memory;
     print_ratio("peak memory:        ", a, median(sides[0].mib), b, median(sides[1].mib), "MiB",
-                options.extension ? "no target" : at_most(targets.memory));
+                memory_target > 0 ? at_most(memory_target) : "no target");
     print_ratio("peak RSS sum:       ", a, median(sides[0].rss_mib), b, median(sides[1].rss_mib), "MiB",
                 "cross-check, no target");
     print_ratio("CPU time to load:   ", a, median(sides[0].cpu_ms), b, median(sides[1].cpu_ms), "ms",

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -18,9 +19,10 @@ struct RaceOptions {
     bool verbose = false;
     std::string program;
     std::string minimal;
-    // --extension FOLDER --product NAME PROGRAM: the program with that one
-    // extension installed (in its data folder NAME) against itself without.
-    std::optional<std::string> extension;
+    // --extension FOLDER (once or more) --product NAME PROGRAM: the program
+    // with those extensions installed (in its data folder NAME) against
+    // itself without.
+    std::vector<std::string> extensions;
     std::string product;
 };
 
@@ -34,6 +36,9 @@ std::optional<RaceOptions> parse_race_options(int argc, char** argv, const std::
 struct RaceTargets {
     double time;
     double memory;
+    // Memory against the program without extensions; none (0) when one has
+    // a background page, which runs in a web process of its own.
+    double extension_memory = 0;
 };
 
 // Runs the rounds on `url`, which `server` serves, prints each round and the

@@ -118,8 +118,8 @@ public:
 
     // Extensions: where their scheme's files come from, the script worlds
     // their content scripts run in (known before the first web view is
-    // made, as every web process is told them when it starts), and who
-    // hears what their scripts send.
+    // made, as each view hears them from its start), and who hears what
+    // their scripts send.
     void set_extension_folders(ExtensionFolders folders) { *extension_folders_ = std::move(folders); }
     void set_extension_worlds(std::vector<std::string> worlds) { extension_worlds_ = std::move(worlds); }
     void set_extension_messages(ExtensionMessageFn fn) { extension_messages_ = std::move(fn); }

@@ -111,8 +111,7 @@ WebKitWebContext* AppEngine::shared_context(App& app) {
     g_signal_connect(context, "initialize-web-extensions", G_CALLBACK(+[](WebKitWebContext* c, gpointer self) {
                          auto* app = static_cast<App*>(self);
                          webkit_web_context_set_web_extensions_initialization_user_data(
-                             c, app->engine_->pages.startup(app->popup_page_config_, app->frame_rules_,
-                                                            app->extension_worlds_));
+                             c, app->engine_->pages.startup(app->popup_page_config_, app->frame_rules_));
                      }),
                      &app);
     register_extension_scheme(context, app.extension_folders_);
@@ -148,6 +147,7 @@ Result<Window*> App::create_window(WindowSettings s) {
                                                        AppEngine::shared_context(*this), "user-content-manager",
                                                        scripts, "settings", settings,
                                                        "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
+    hear_extension_worlds(*this, scripts, view, extension_worlds_);
     g_object_unref(scripts);
     g_object_unref(settings);
     // Named before its web process can run anything of the page; a popup's

@@ -42,6 +42,76 @@ struct Pending {
     bool answered = false;
 };
 
+// A content script's message until its answer goes; none is an error.
+struct WorldPending {
+    WorldPending(WebKitScriptMessageReply* r, JSCContext* c)
+        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+    ~WorldPending() {
+        if (!answered) webkit_script_message_reply_return_error_message(reply, "no answer");
+        webkit_script_message_reply_unref(reply);
+        g_object_unref(context);
+    }
+    void fail(const char* error) {
+        answered = true;
+        webkit_script_message_reply_return_error_message(reply, error);
+    }
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    bool answered = false;
+};
+
+struct WorldListener {
+    App* app;
+    std::uint64_t view;
+    std::string world;
+};
+
+// The property `name` of `object` when it is a text.
+std::optional<std::string> text_property(JSCValue* object, const char* name) {
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    std::optional<std::string> text;
+    if (jsc_value_is_string(value)) {
+        gchar* s = jsc_value_to_string(value);
+        text = s ? s : "";
+        g_free(s);
+    }
+    g_object_unref(value);
+    return text;
+}
+
+// {body, origin, main} from the world's channel; anything else is refused.
+gboolean on_world_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                          gpointer data) {
+    const auto* from = static_cast<const WorldListener*>(data);
+    auto pending = std::make_shared<WorldPending>(reply, jsc_value_get_context(value));
+    std::optional<std::string> body, origin;
+    bool main = false;
+    if (jsc_value_is_object(value)) {
+        body = text_property(value, "body");
+        origin = text_property(value, "origin");
+        JSCValue* top = jsc_value_object_get_property(value, "main");
+        main = jsc_value_is_boolean(top) && jsc_value_to_boolean(top);
+        g_object_unref(top);
+    }
+    if (!body || !origin) {
+        pending->fail("the message is not allowed");
+        return TRUE;
+    }
+    if (body->size() > channel::kMaxArgumentBytes) {
+        pending->fail("the message is too large");
+        return TRUE;
+    }
+    from->app->extension_message(from->view, ExtensionMessage{from->world, std::move(*body), std::move(*origin), main},
+                                 [pending](const std::string& text) {
+                                     if (pending->answered) return;
+                                     pending->answered = true;
+                                     JSCValue* answer = jsc_value_new_string(pending->context, text.c_str());
+                                     webkit_script_message_reply_return_value(pending->reply, answer);
+                                     g_object_unref(answer);
+                                 });
+    return TRUE;
+}
+
 struct CallState {
     CallDone done;
 };
@@ -95,6 +165,19 @@ void call_in_view(std::uint64_t view, const std::string& world, const std::strin
     webkit_web_view_call_async_javascript_function(found->second, body.c_str(), static_cast<gssize>(body.size()),
                                                    g_variant_dict_end(&args), world.empty() ? nullptr : world.c_str(),
                                                    nullptr, nullptr, call_finished, new CallState{std::move(done)});
+}
+
+void hear_extension_worlds(App& app, WebKitUserContentManager* manager, WebKitWebView* view,
+                           const std::vector<std::string>& worlds) {
+    for (const auto& world : worlds) {
+        if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, world.c_str(),
+                                                                                   world.c_str()))
+            continue;
+        g_signal_connect_data(manager, ("script-message-with-reply-received::" + world).c_str(),
+                              G_CALLBACK(on_world_message), new WorldListener{&app, id_of(view), world},
+                              +[](gpointer d, GClosure*) { delete static_cast<WorldListener*>(d); },
+                              GConnectFlags(0));
+    }
 }
 
 void add_user_content(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts,

@@ -18,8 +18,10 @@ namespace vyre::shell {
 
 class App;
 
-// A message of an extension's script. `world` and `origin` and `main` are
-// the web process's record of where it ran, never the script's word.
+// A message of an extension's script. `world` is the engine's record of
+// where it ran, never the script's word; so are `origin` and `main` for an
+// extension page. A content script tells them itself from its own world,
+// which the page cannot reach.
 struct ExtensionMessage {
     std::string world;  // its script world; empty for an extension page's own
     std::string body;   // JSON text, as the script wrote it

@@ -66,6 +66,12 @@ void register_extension_scheme(WebKitWebContext* context, std::shared_ptr<Extens
 // The extension view id of `view` (see extension_view_id of a window).
 std::uint64_t extension_view_id(WebKitWebView* view);
 
+// The content scripts of each of `worlds` speak to `app` through `manager`
+// (the user content of `view`): a message handler of the world's name,
+// which only scripts of that world reach.
+void hear_extension_worlds(App& app, WebKitUserContentManager* manager, WebKitWebView* view,
+                           const std::vector<std::string>& worlds);
+
 // The scripts and styles of `scripts` and `styles` added to `manager`.
 void add_user_content(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts,
                       const std::vector<UserStyle>& styles);

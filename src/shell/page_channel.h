@@ -23,9 +23,8 @@ inline constexpr const char* kIdentity = "vyre:identity";
 inline constexpr const char* kIdentityType = "(tss)";
 // Handed to every new web process: the page configuration of a page that is
 // not named yet (a popup's first document), the frame rules (see
-// App::set_frame_rules), every named page, and the script worlds of the
-// extensions.
-inline constexpr const char* kStartupType = "(ssa(tss)as)";
+// App::set_frame_rules) and every named page.
+inline constexpr const char* kStartupType = "(ssa(tss))";
 // The page world's global that makes the frame rules at each read.
 inline constexpr const char* kFrameRulesGlobal = "__VYRE_FRAME_RULES__";
 

@@ -38,16 +38,12 @@ void PageIdentities::forget(const std::string& label) {
     std::erase_if(pages_, [&](const auto& p) { return p.second.label == label; });
 }
 
-GVariant* PageIdentities::startup(const std::string& unnamed_page_config, const std::string& frame_rules,
-                                  const std::vector<std::string>& extension_worlds) const {
+GVariant* PageIdentities::startup(const std::string& unnamed_page_config, const std::string& frame_rules) const {
     GVariantBuilder pages;
     g_variant_builder_init(&pages, G_VARIANT_TYPE("a(tss)"));
     for (const auto& [id, e] : pages_)
         g_variant_builder_add(&pages, "(tss)", guint64(id), e.label.c_str(), e.page_config.c_str());
-    GVariantBuilder worlds;
-    g_variant_builder_init(&worlds, G_VARIANT_TYPE("as"));
-    for (const auto& world : extension_worlds) g_variant_builder_add(&worlds, "s", world.c_str());
-    return g_variant_new(channel::kStartupType, unnamed_page_config.c_str(), frame_rules.c_str(), &pages, &worlds);
+    return g_variant_new(channel::kStartupType, unnamed_page_config.c_str(), frame_rules.c_str(), &pages);
 }
 
 void PageIdentities::tell(WebKitWebView* through, std::uint64_t page) const {

@@ -25,10 +25,8 @@ public:
     void name(std::uint64_t page, std::string label, std::string page_config);
     void forget(const std::string& label);
     // What a new web process is told: the configuration of a page not named
-    // yet, the frame rules, every named page and the extensions' script
-    // worlds. Floating.
-    GVariant* startup(const std::string& unnamed_page_config, const std::string& frame_rules,
-                      const std::vector<std::string>& extension_worlds) const;
+    // yet, the frame rules and every named page. Floating.
+    GVariant* startup(const std::string& unnamed_page_config, const std::string& frame_rules) const;
     // Names `page` to the web process of `through`, which may be the page's
     // own view or one that shares its process.
     void tell(WebKitWebView* through, std::uint64_t page) const;

@@ -206,6 +206,21 @@ TEST_F(Extensions, AChannelKeptFromADocumentIsRefusedAfterIt) {
     EXPECT_EQ(r["fresh"], json({{"answered", true}, {"error", ""}})) << r.dump();
 }
 
+// What the program tells of a content script's sender: its frame's origin
+// ("null" in a sandbox) and whether it is the top frame.
+TEST_F(Extensions, ASendersOriginAndFrameAreItsOwn) {
+    install("senders");
+    site.page("/", test_page(R"(<iframe src="/frame"></iframe>
+      <iframe sandbox="allow-scripts" src="/sandboxed"></iframe>)"));
+    site.page("/frame", "<!doctype html><p>frame</p>");
+    site.page("/sandboxed", "<!doctype html><p>sandboxed</p>");
+    Program app(test_program("site"));
+    const json own = {{"origin", "http://127.0.0.1:47801"}, {"frameId", -1}, {"hasUrl", false}};
+    const json sandboxed = {{"origin", "null"}, {"frameId", -1}, {"hasUrl", false}};
+    const json top = {{"origin", "http://127.0.0.1:47801"}, {"frameId", 0}, {"hasUrl", true}};
+    EXPECT_EQ(report("senders", app), json({{"/", top}, {"/frame", own}, {"/sandboxed", sandboxed}}));
+}
+
 TEST_F(Extensions, StorageLastsFromOneRunToTheNext) {
     install("counter");
     site.page("/", test_page("<p>site</p>"));

@@ -74,8 +74,11 @@ std::string api_info(const ExtensionHost::Extension& x, bool content_script) {
     return info.dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
+// A content script's world first gets its channel, named for the world.
 std::string prelude(const ExtensionHost::Extension& x, bool content_script) {
-    return "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script) + ");";
+    std::string api = "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script) + ");";
+    if (!content_script) return api;
+    return "(" + std::string(embedded::world_channel()) + ")(" + json(extension_world(x.host)).dump() + ");\n" + api;
 }
 
 }  // namespace

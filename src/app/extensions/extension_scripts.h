@@ -1,4 +1,4 @@
-// The extension API script compiled into the program.
+// The extension scripts compiled into the program.
 #pragma once
 
 #include <string_view>
@@ -13,5 +13,9 @@ std::string_view extension_api();
 // content script and its text, it runs the text in a blank frame whose
 // creator is on them.
 std::string_view blank_frames();
+
+// A function expression: called with its world's name, it gives the world
+// `__vyreExtensionPost`, its channel to native code.
+std::string_view world_channel();
 
 }  // namespace vyre::embedded

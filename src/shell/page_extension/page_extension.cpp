@@ -59,20 +59,8 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
 }
 
-// One script world as the frames see it: where a frame keeps its context.
-struct World {
-    std::string name;                    // empty: the page world
-    WebKitScriptWorld* world = nullptr;  // null: the page world
-    GQuark context_key = 0;
-
-    World(std::string n, WebKitScriptWorld* w)
-        : name(std::move(n)), world(w), context_key(g_quark_from_string(("vyre-context-" + name).c_str())) {}
-};
-
-const World& page_world() {
-    static const World world("", nullptr);
-    return world;
-}
+// Where a frame keeps its page world's context.
+const GQuark kContextKey = g_quark_from_static_string("vyre-context");
 
 // Each document's realm in a world gets a number of its own, as a global no
 // script can change or remove. The engine keeps one context and one global
@@ -83,7 +71,7 @@ const World& page_world() {
 constexpr const char* kRealmGlobal = "__VYRE_REALM__";
 guint64 last_realm = 0;
 
-// The realm the frame's global in `world` stands for now; 0 for none.
+// The realm the frame's page-world global stands for now; 0 for none.
 guint64 realm_now(JSCContext* context) {
     JSCValue* global = jsc_context_get_global_object(context);
     JSCValue* mark = jsc_value_object_get_property(global, kRealmGlobal);
@@ -105,35 +93,29 @@ guint64 number_realm(JSCContext* context, JSCValue* global) {
 }
 
 // What the web process gave one document knows that document: its page, its
-// frame, whether that is the main frame, and its realm in its world. The
+// frame, whether that is the main frame, and its realm in the page world. The
 // frame may go first, and may hold another document by the time of a call:
 // what a document kept never speaks for the frame's next one.
 struct FrameSource {
     guint64 page;
     bool main;
-    const World* world;
     guint64 realm;
     GWeakRef frame;
     std::string origin;  // when fixed: the document's origin it speaks for
 
-    FrameSource(guint64 p, WebKitFrame* f, const World& w, guint64 r)
-        : page(p), main(webkit_frame_is_main_frame(f) != FALSE), world(&w), realm(r) {
+    FrameSource(guint64 p, WebKitFrame* f, guint64 r)
+        : page(p), main(webkit_frame_is_main_frame(f) != FALSE), realm(r) {
         g_weak_ref_init(&frame, f);
     }
     ~FrameSource() { g_weak_ref_clear(&frame); }
 };
-
-JSCContext* context_in(WebKitFrame* frame, const World& world) {
-    return world.world ? webkit_frame_get_js_context_for_script_world(frame, world.world)
-                       : webkit_frame_get_js_context(frame);
-}
 
 // The frame `source` was made in, while it still holds the document it was
 // made for; null otherwise.
 WebKitFrame* current_frame(FrameSource* source) {
     auto* frame = static_cast<WebKitFrame*>(g_weak_ref_get(&source->frame));
     if (!frame) return nullptr;
-    JSCContext* context = source->realm ? context_in(frame, *source->world) : nullptr;
+    JSCContext* context = source->realm ? webkit_frame_get_js_context(frame) : nullptr;
     const bool same = context && realm_now(context) == source->realm;
     if (context) g_object_unref(context);
     if (same) return frame;
@@ -173,16 +155,16 @@ void on_answer(GObject* source, GAsyncResult* result, gpointer data) {
     delete call;
 }
 
-// The frame's context in `world`, also held by the frame until its next
-// document in that world or its end, with its global (the caller's) and its
+// The frame's page-world context, also held by the frame until its next
+// document or its end, with its global (the caller's) and its
 // realm's number. Dropping a context's last reference tells the engine that
 // its global's whole object graph is abandoned, which it takes for a tenth
 // of the heap: done for every frame of a page as it loads, that brings one
 // collection after another forward.
-JSCContext* held_document(WebKitFrame* frame, const World& world, JSCValue** global, guint64* realm) {
-    JSCContext* context = context_in(frame, world);
+JSCContext* held_document(WebKitFrame* frame, JSCValue** global, guint64* realm) {
+    JSCContext* context = webkit_frame_get_js_context(frame);
     if (!context) return nullptr;
-    g_object_set_qdata_full(G_OBJECT(frame), world.context_key, g_object_ref(context), g_object_unref);
+    g_object_set_qdata_full(G_OBJECT(frame), kContextKey, g_object_ref(context), g_object_unref);
     *global = jsc_context_get_global_object(context);
     *realm = number_realm(context, *global);
     return context;
@@ -308,8 +290,10 @@ char* page_channel(const char* kind, double id, const char* name, const char* te
     return nullptr;
 }
 
-// What an extension's script says: which world it runs in is the web
-// process's record, bound to the function, never the script's word.
+// What an extension's own page says, from its main world; which extension
+// speaks is the page's origin, read natively. Content scripts speak through
+// a message handler of their world's own (no world here: the engine would
+// build the world a global in every frame).
 void post_extension(const char* body, JSCValue* callback, gpointer data) {
     if (!callback || !jsc_value_is_function(callback)) return;
     auto* source = static_cast<FrameSource*>(data);
@@ -317,31 +301,18 @@ void post_extension(const char* body, JSCValue* callback, gpointer data) {
     if (!from) return;
     if (body && std::strlen(body) > channel::kMaxArgumentBytes)
         return answer(callback, nullptr, "[Vyre] the message is too large");
-    GVariant* params = g_variant_new("(s@ssb)", source->world->name.c_str(), variant_text(body), from->second.c_str(),
-                                     source->main ? TRUE : FALSE);
+    GVariant* params = g_variant_new("(s@ssb)", "", variant_text(body), from->second.c_str(), source->main ? TRUE : FALSE);
     send_to_view(from->first, channel::kExtension, params, callback);
 }
 
 void give_extension_channel(JSCContext* context, JSCValue* global, WebKitWebPage* page, WebKitFrame* frame,
-                            const World& world, guint64 realm) {
+                            guint64 realm) {
     JSCValue* fn = jsc_value_new_function(
         context, nullptr, G_CALLBACK(post_extension),
-        new FrameSource(webkit_web_page_get_id(page), frame, world, realm),
+        new FrameSource(webkit_web_page_get_id(page), frame, realm),
         [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 2, G_TYPE_STRING, JSC_TYPE_VALUE);
     jsc_value_object_define_property_data(global, "__vyreExtensionPost", JSC_VALUE_PROPERTY_CONFIGURABLE, fn);
     g_object_unref(fn);
-}
-
-// An extension's content scripts run in its world; they get its channel.
-void on_extension_world_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer data) {
-    const World& world = *static_cast<const World*>(data);
-    JSCValue* global = nullptr;
-    guint64 realm = 0;
-    JSCContext* context = held_document(frame, world, &global, &realm);
-    if (!context) return;
-    give_extension_channel(context, global, page, frame, world, realm);
-    g_object_unref(global);
-    g_object_unref(context);
 }
 
 // The page world's context of the document `source` was made for, while its
@@ -397,7 +368,7 @@ JSCValue* read_ipc(gpointer data) {
     JSCContext* context = frame_context(source, &frame);
     if (!context) return jsc_value_new_undefined(jsc_context_get_current());
     // The channel speaks for this document's origin alone.
-    auto* bound = new FrameSource(source->page, frame, page_world(), source->realm);
+    auto* bound = new FrameSource(source->page, frame, source->realm);
     bound->origin = own_origin(frame);
     JSCValue* fn = jsc_value_new_function(
         context, nullptr, G_CALLBACK(page_channel), bound, [](gpointer d) { delete static_cast<FrameSource*>(d); },
@@ -458,7 +429,7 @@ void mark_dialog(gboolean starting, gpointer data) {
 
 void wrap_dialogs(JSCContext* context, guint64 page, WebKitFrame* frame, guint64 realm) {
     JSCValue* mark = jsc_value_new_function(
-        context, nullptr, G_CALLBACK(mark_dialog), new FrameSource(page, frame, page_world(), realm),
+        context, nullptr, G_CALLBACK(mark_dialog), new FrameSource(page, frame, realm),
         [](gpointer d) { delete static_cast<FrameSource*>(d); }, G_TYPE_NONE, 1, G_TYPE_BOOLEAN);
     JSCValue* wrap = jsc_context_evaluate(context, kDialogWrapper, -1);
     if (wrap && jsc_value_is_function(wrap))
@@ -481,7 +452,7 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
 
     JSCValue* global = nullptr;
     guint64 realm = 0;
-    JSCContext* context = held_document(frame, page_world(), &global, &realm);
+    JSCContext* context = held_document(frame, &global, &realm);
     if (!context) return;
     wrap_dialogs(context, id, frame, realm);
     auto release = [](gpointer d) { delete static_cast<FrameSource*>(d); };
@@ -489,22 +460,22 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
         jsc_value_object_define_property_accessor(
             global, "vyreConfig", JSCValuePropertyFlags(JSC_VALUE_PROPERTY_CONFIGURABLE | JSC_VALUE_PROPERTY_ENUMERABLE),
             JSC_TYPE_VALUE, G_CALLBACK(read_config), G_CALLBACK(write_config),
-            new FrameSource(id, frame, page_world(), realm), release);
+            new FrameSource(id, frame, realm), release);
     // The page may have locked the name in a popup's first window.
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
     if (!jsc_value_object_has_property(global, "__VYRE_IPC__"))
         jsc_value_object_define_property_accessor(global, "__VYRE_IPC__", JSC_VALUE_PROPERTY_CONFIGURABLE,
                                                   JSC_TYPE_VALUE, G_CALLBACK(read_ipc), nullptr,
-                                                  new FrameSource(id, frame, page_world(), realm), release);
+                                                  new FrameSource(id, frame, realm), release);
     if (!frame_rules.empty())
         jsc_value_object_define_property_accessor(global, channel::kFrameRulesGlobal, JSC_VALUE_PROPERTY_CONFIGURABLE,
                                                   JSC_TYPE_VALUE, G_CALLBACK(read_frame_rules), nullptr,
-                                                  new FrameSource(id, frame, page_world(), realm), release);
+                                                  new FrameSource(id, frame, realm), release);
     if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
     // An extension's own page speaks for that extension from its main world.
     const char* uri = webkit_frame_get_uri(frame);
     if (uri && g_str_has_prefix(uri, channel::kExtensionPagePrefix))
-        give_extension_channel(context, global, page, frame, page_world(), realm);
+        give_extension_channel(context, global, page, frame, realm);
     g_object_unref(global);
     g_object_unref(context);
 }
@@ -519,8 +490,7 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
         GVariant* pages = nullptr;
         const char* unnamed = nullptr;
         const char* rules = nullptr;
-        GVariant* worlds = nullptr;
-        g_variant_get(startup, "(&s&s@a(tss)@as)", &unnamed, &rules, &pages, &worlds);
+        g_variant_get(startup, "(&s&s@a(tss))", &unnamed, &rules, &pages);
         unnamed_page_config = unnamed;
         frame_rules = rules;
         GVariantIter iter;
@@ -530,16 +500,6 @@ extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(W
             g_variant_unref(page);
         }
         g_variant_unref(pages);
-        gsize count = 0;
-        const gchar** names = g_variant_get_strv(worlds, &count);
-        for (gsize i = 0; i < count; ++i) {
-            WebKitScriptWorld* world = webkit_script_world_new_with_name(names[i]);
-            g_signal_connect_data(world, "window-object-cleared", G_CALLBACK(on_extension_world_cleared),
-                                  new World(names[i], world),
-                                  +[](gpointer d, GClosure*) { delete static_cast<World*>(d); }, GConnectFlags(0));
-        }
-        g_free(names);
-        g_variant_unref(worlds);
     }
     g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
     g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),

@@ -1,0 +1,1 @@
+document.documentElement.dataset.framesfour = chrome.runtime.id;
