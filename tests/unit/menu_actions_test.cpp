@@ -87,6 +87,7 @@ TEST(MenuActions, EachItemActsOnTheFocusedWindowElseTheMainOne) {
         {"clear_cache_restart", "", {"clear cache"}},
         {"extension_settings:abc", "", {"extension [abc]"}},
         {"extension_settings:", "", {"extension []"}},
+        {"extension_options:abc", "", {"options [abc]"}},
         {"toggle_devtools", "", {}},
         {"no_such_item", "", {}},
         {"", "", {}},
