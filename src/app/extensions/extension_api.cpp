@@ -9,8 +9,8 @@
 #include "app/extensions/extension_page_windows.h"
 #include "app/extensions/extension_reports.h"
 #include "base/log.h"
-#include "shell/main_thread.h"
 #include "shell/json_reader.h"
+#include "shell/main_thread.h"
 #include "shell/page_channel.h"
 
 namespace vyre::extensions {
@@ -191,7 +191,7 @@ void handle_extension_message(ExtensionHost& host, std::uint64_t view, const she
     }
     if (api == "runtime.openOptionsPage") {
         if (!x || !x->manifest.options_page) return answer_error(reply, "Could not create an options page.");
-        // After this turn: the request's own page may be the one raised.
+        // On a later turn, once the answer has gone back to the page.
         shell::run_on_main([&app = host.app(), id] { open_extension_page_window(app, id, std::nullopt); });
         return answer_ok(reply, json());
     }

@@ -272,7 +272,8 @@
     const page = globalThis.location ? String(globalThis.location.pathname) : '';
     const shown = (value) => {
       if (typeof value === 'string') return value;
-      if (Object.prototype.toString.call(value) === '[object Error]') return String(value) + (value.stack ? ' @ ' + String(value.stack).split('\n')[0] : '');
+      if (Object.prototype.toString.call(value) === '[object Error]')
+        return String(value) + (value.stack ? ' @ ' + String(value.stack).split('\n')[0] : '');
       try {
         const text = JSON.stringify(value);
         if (text !== undefined) return text;
@@ -282,6 +283,11 @@
     const forward = (level, values) => tell('console', {level, page, text: values.map(shown).join(' ')});
     const original = console;
     const forwarding = Object.create(original);
+    // The rest as they are, called on the engine's own console.
+    for (let o = original; o && o !== Object.prototype; o = Object.getPrototypeOf(o))
+      for (const key of Object.getOwnPropertyNames(o))
+        if (!(key in Object.prototype) && typeof original[key] === 'function' && !Object.hasOwn(forwarding, key))
+          forwarding[key] = original[key].bind(original);
     for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
       if (typeof original[level] !== 'function') continue;
       forwarding[level] = (...values) => {
