@@ -325,6 +325,15 @@ describe('the console of extension pages', () => {
                      ['Uncaught Error: thrown', 'Uncaught (in promise) refused']);
   });
 
+  it('leaves the rest of the console to the engine\'s own object', () => {
+    const calls = [];
+    const own = { log() {}, table(rows) { calls.push([this === own, rows]); } };
+    const { w, sent } = world({ globals: { console: own, location: { pathname: '/p.html' } } });
+    w.console.table([1]);
+    assert.deepEqual(calls, [[true, [1]]]);
+    assert.deepEqual(argsOf(sent, 'console'), []);
+  });
+
   it('stays with the site in a content script', () => {
     const { w, sent, lines, listeners } = page(true);
     w.console.log('content');
