@@ -59,6 +59,7 @@ constexpr Entry kTexts[] = {
     {T::GoHome, {"Go Home", "返回主页", "回到首頁", "Zur Startseite", "Page d'accueil"}},
     {T::OpenUrl, {"Open URL…", "前往网址…", "前往網址…", "Adresse öffnen…", "Ouvrir une adresse…"}},
     {T::Extensions, {"Extensions", "扩展", "擴充功能", "Erweiterungen", "Extensions"}},
+    {T::ExtensionOptions, {"Options", "选项", "選項", "Einstellungen", "Options"}},
     {T::Window, {"Window", "窗口", "視窗", "Fenster", "Fenêtre"}},
     {T::Minimize, {"Minimize", "最小化", "最小化", "Im Dock ablegen", "Placer dans le Dock"}},
     {T::Zoom, {"Zoom", "缩放", "縮放", "Zoomen", "Réduire/agrandir"}},

@@ -50,6 +50,7 @@ enum class TextId {
     GoHome,
     OpenUrl,
     Extensions,
+    ExtensionOptions,  // after an extension's name: its options page
     Window,
     Minimize,
     Zoom,

@@ -93,6 +93,9 @@ public:
     void open_extension_settings(const std::string& identifier) override {
         extensions::open_extension_settings(app_, identifier);
     }
+    void open_extension_options(const std::string& identifier) override {
+        extensions::open_extension_page_window(app_, identifier, std::nullopt);
+    }
     bool page_may_command(const std::string& label, std::string_view command) override {
         shell::Window* w = app_.window(label);
         return w && shell::page_may_command(*w, command);

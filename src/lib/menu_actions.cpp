@@ -46,6 +46,8 @@ bool menu_key_before_page(MenuHost& host, const std::string& label, std::string_
 void handle_app_menu_event(MenuHost& host, std::string_view id) {
     constexpr std::string_view extension_prefix = "extension_settings:";
     if (id.starts_with(extension_prefix)) return host.open_extension_settings(std::string(id.substr(extension_prefix.size())));
+    constexpr std::string_view options_prefix = "extension_options:";
+    if (id.starts_with(options_prefix)) return host.open_extension_options(std::string(id.substr(options_prefix.size())));
     if (id == "new_window") return host.open_new_window();
     if (id == "vyre_github_link") return host.open_link(kProjectPage);
     if (id == "clear_cache_restart") return host.clear_cache_and_restart();

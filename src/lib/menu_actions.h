@@ -38,6 +38,8 @@ public:
     // The tray menu's Always on Top mark, where the tray has one.
     virtual void set_tray_mark(bool on) = 0;
     virtual void open_extension_settings(const std::string& identifier) = 0;
+    // The extension's options page, as the extension itself would ask for it.
+    virtual void open_extension_options(const std::string& identifier) = 0;
     // Whether the page the window shows may call `command` of the window.
     virtual bool page_may_command(const std::string& label, std::string_view command) = 0;
     // The zoom of the window's web view itself, 1 for the page's own size.

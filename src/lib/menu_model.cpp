@@ -24,6 +24,7 @@ constexpr std::string_view kToolName = "Vyre";
 // The program's package, as the name rule knows it.
 constexpr std::string_view kPackageName = "vyre";
 constexpr std::string_view kExtensionIdPrefix = "extension_settings:";
+constexpr std::string_view kExtensionOptionsPrefix = "extension_options:";
 
 // Builds the entries of one submenu in the chosen language.
 class Builder {
@@ -214,6 +215,10 @@ shell::MenuBar build_menu_model(const MenuInputs& inputs) {
         if (!x.has_page) continue;
         extensions.entries.emplace_back(
             MenuItem{std::string(kExtensionIdPrefix) + x.identifier, x.display_name, true, std::nullopt});
+        if (x.has_options)
+            extensions.entries.emplace_back(MenuItem{std::string(kExtensionOptionsPrefix) + x.identifier,
+                                                     x.display_name + " – " + b.text(T::ExtensionOptions), true,
+                                                     std::nullopt});
     }
     if (!extensions.entries.empty()) s.push_back(std::move(extensions));
 

@@ -15,6 +15,7 @@ namespace vyre {
 struct ExtensionEntry {
     std::string identifier, display_name;
     bool has_page = false;
+    bool has_options = false;  // an options page besides the popup its page is
 };
 
 struct MenuInputs {

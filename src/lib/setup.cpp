@@ -42,7 +42,7 @@ Result<void> setup(shell::App& app, const SetupInputs& in) {
 
     if (steps.install_notification_delegate) steps.install_notification_delegate(app);
 
-    std::vector<extensions::ExtensionRecord> installed = extensions::discover_extensions(*vyre_config.extensions_dir);
+    std::vector<extensions::ExtensionRecord> installed = extensions::discover_extensions(*vyre_config.extensions_dir, extensions::user_ui_language());
     if (steps.install_app_menu)
         if (auto menu = steps.install_app_menu(app, flags, extension_menu_entries(installed)); !menu) return menu;
     app.manage(std::make_shared<extensions::ExtensionSettingsFolder>(

@@ -17,9 +17,9 @@ const INFO = {
 // Objects of the world's realm, compared as plain data.
 const plain = (v) => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
 
-const world = ({ info = INFO, answer = () => JSON.stringify({ ok: true, value: null }), post = true } = {}) => {
+const world = ({ info = INFO, answer = () => JSON.stringify({ ok: true, value: null }), post = true, globals = {} } = {}) => {
   const sent = [];
-  const context = { console, JSON, Promise, setTimeout };
+  const context = { console, JSON, Promise, setTimeout, ...globals };
   context.globalThis = context;
   if (post) {
     context.__vyreExtensionPost = (text, callback) => {
@@ -148,5 +148,223 @@ describe('events from native code', () => {
 
   it('ignores a text that is no JSON', async () => {
     assert.equal(await world().w.__vyreExtensionDeliver('{'), null);
+  });
+});
+
+// Requests of one kind, their arguments only.
+const argsOf = (sent, api) => sent.filter((r) => r.api === api).map((r) => r.args);
+// A console that keeps what it is given.
+const recorder = () => {
+  const lines = [];
+  const log = {};
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) log[level] = (...values) => lines.push([level, ...values]);
+  return { log, lines };
+};
+// Every function of a namespace tree, by dotted path.
+const functionsOf = (object, path = '', out = new Map()) => {
+  for (const [key, value] of Object.entries(object)) {
+    if (typeof value === 'function') out.set(path + key, value);
+    else if (value && typeof value === 'object' && !('addListener' in value)) functionsOf(value, path + key + '.', out);
+  }
+  return out;
+};
+
+describe('both namespaces', () => {
+  for (const contentScript of [false, true]) {
+    it(`offer the same functions (${contentScript ? 'content script' : 'page'})`, () => {
+      const { w } = world({ info: { ...INFO, contentScript } });
+      assert.deepEqual([...functionsOf(w.chrome).keys()].sort(), [...functionsOf(w.browser).keys()].sort());
+      assert.deepEqual(Object.keys(w.chrome).sort(), Object.keys(w.browser).sort());
+    });
+  }
+
+  it('give every asynchronous call a callback form in chrome and a promise in browser', async () => {
+    const { w, sent } = world({ answer: (r) => JSON.stringify({ ok: true, value: r.api }) });
+    const immediate = new Set(['runtime.getURL', 'runtime.getManifest', 'i18n.getMessage', 'i18n.getUILanguage', 'extension.getURL']);
+    for (const [path, fn] of functionsOf(w.browser)) {
+      if (immediate.has(path)) continue;
+      const viaPromise = fn.length > 0 ? fn(1) : fn();
+      assert.equal(typeof viaPromise.then, 'function', path);
+      await viaPromise.catch(() => {});
+      const chromeFn = path.split('.').reduce((o, k) => o[k], w.chrome);
+      let called;
+      const calledBack = new Promise((resolve) => { called = resolve; });
+      const returned = chromeFn(...(fn.length > 0 ? [1] : []), () => called(true));
+      assert.equal(returned, undefined, path);
+      assert.equal(await calledBack, true, path);
+    }
+    assert.ok(sent.length > 0);
+  });
+
+  it('reports an error no chrome callback read, once, and none that one read', async () => {
+    const { log, lines } = recorder();
+    const { w } = world({ globals: { console: log }, answer: () => JSON.stringify({ ok: false, error: 'No tab with id: 9' }) });
+    await new Promise((resolve) => w.chrome.tabs.get(9, () => resolve()));
+    await new Promise((resolve) => w.chrome.tabs.get(9, () => resolve(w.chrome.runtime.lastError)));
+    assert.deepEqual(lines, [['error', 'Unchecked runtime.lastError: No tab with id: 9']]);
+  });
+
+  it('read no lastError outside a failed call\'s callback', async () => {
+    const { w } = world({ answer: () => JSON.stringify({ ok: true, value: 1 }) });
+    const seen = await new Promise((resolve) => w.chrome.tabs.get(1, () => resolve(w.chrome.runtime.lastError)));
+    assert.equal(seen, undefined);
+    assert.equal(w.browser.runtime.lastError, undefined);
+  });
+});
+
+describe('names the program lacks', () => {
+  const reads = [
+    ['a namespace', (w) => w.chrome.alarms, ['alarms']],
+    ['a function of a namespace it has', (w) => w.browser.tabs.executeScript, ['tabs.executeScript']],
+    ['an event', (w) => w.chrome.tabs.onActivated, ['tabs.onActivated']],
+    ['a member of a storage area', (w) => w.chrome.storage.local.getBytesInUse, ['storage.local.getBytesInUse']],
+    ['the same name in both namespaces, twice', (w) => [w.chrome.alarms, w.browser.alarms, w.chrome.alarms], ['alarms']],
+    ['a name it has', (w) => [w.chrome.runtime.id, w.browser.tabs.query, w.chrome.runtime.onMessage.addListener], []],
+    ['an in test', (w) => 'alarms' in w.chrome, []],
+    ['a promise test', (w) => w.browser.then, []],
+  ];
+  for (const [name, read, reported] of reads) {
+    it(`${name}: reported ${JSON.stringify(reported)}`, () => {
+      const { w, sent } = world();
+      read(w);
+      assert.deepEqual(argsOf(sent, 'runtime.missing').map((a) => a.name), reported);
+    });
+  }
+
+  it('read as undefined, so that feature tests do not throw', () => {
+    const { w } = world();
+    assert.equal(w.chrome.alarms, undefined);
+    assert.equal(w.browser.runtime.connect, undefined);
+    assert.throws(() => w.chrome.alarms.create('a'), TypeError);
+  });
+
+  it('count in content scripts too', () => {
+    const { w, sent } = world({ info: { ...INFO, contentScript: true } });
+    assert.equal(w.chrome.runtime.getPlatformInfo, undefined);
+    assert.deepEqual(argsOf(sent, 'runtime.missing'), [{ name: 'runtime.getPlatformInfo' }]);
+  });
+});
+
+describe('runtime', () => {
+  const platform = { os: 'linux', arch: 'arm64', nacl_arch: 'arm' };
+
+  it('gives the platform native code found, in both forms, without a round trip', async () => {
+    const { w, sent } = world({ info: { ...INFO, platform } });
+    assert.deepEqual(plain(await w.browser.runtime.getPlatformInfo()), platform);
+    assert.deepEqual(plain(await new Promise((resolve) => w.chrome.runtime.getPlatformInfo(resolve))), platform);
+    assert.deepEqual(sent, []);
+  });
+
+  it('asks native code to open the options page, and passes its refusal on', async () => {
+    const { w, sent } = world({ answer: () => JSON.stringify({ ok: false, error: 'Could not create an options page.' }) });
+    await assert.rejects(w.browser.runtime.openOptionsPage(), /Could not create an options page\./);
+    const error = await new Promise((resolve) => w.chrome.runtime.openOptionsPage(() => resolve(w.chrome.runtime.lastError)));
+    assert.deepEqual(plain(error), { message: 'Could not create an options page.' });
+    assert.deepEqual(sent.map((r) => r.api), ['runtime.openOptionsPage', 'runtime.openOptionsPage']);
+  });
+
+  it('passes the missing receiver on as the error browsers give', async () => {
+    const noReceiver = 'Could not establish connection. Receiving end does not exist.';
+    const { w } = world({ answer: () => JSON.stringify({ ok: false, error: noReceiver }) });
+    await assert.rejects(w.browser.runtime.sendMessage({ a: 1 }), (e) => e.message === noReceiver);
+    const error = await new Promise((resolve) => w.chrome.runtime.sendMessage({ a: 1 }, () => resolve(w.chrome.runtime.lastError)));
+    assert.deepEqual(plain(error), { message: noReceiver });
+  });
+});
+
+describe('a message asked for a receipt', () => {
+  const deliver = (w, receipt) => w.__vyreExtensionDeliver(JSON.stringify({ type: 'message', message: 1, sender: {}, receipt }));
+  for (const [name, listener, expected] of [
+    ['no listener', null, null],
+    ['a listener that does not answer', () => undefined, JSON.stringify({ heard: true })],
+    ['a listener that throws', () => { throw new Error('x'); }, JSON.stringify({ heard: true })],
+    ['a listener that answers', (m, s, respond) => respond(2), JSON.stringify({ value: 2 })],
+  ]) {
+    it(`${name}: ${expected}`, async () => {
+      const { log } = recorder();
+      const { w } = world({ globals: { console: log } });
+      if (listener) w.browser.runtime.onMessage.addListener(listener);
+      assert.equal(await deliver(w, true), expected);
+    });
+  }
+});
+
+describe('the console of extension pages', () => {
+  const page = (contentScript = false) => {
+    const { log, lines } = recorder();
+    const listeners = {};
+    const { w, sent } = world({
+      info: { ...INFO, contentScript },
+      globals: { console: log, location: { pathname: '/popup.html' }, addEventListener: (type, fn) => { listeners[type] = fn; } },
+    });
+    return { w, sent, lines, listeners };
+  };
+
+  for (const [name, write, expected] of [
+    ['texts and values', (c) => c.log('count', 3, { a: [1] }), { level: 'log', text: 'count 3 {"a":[1]}' }],
+    ['an error', (c) => c.error(new TypeError('bad')), { level: 'error', text: 'TypeError: bad' }],
+    ['a warning', (c) => c.warn('careful'), { level: 'warn', text: 'careful' }],
+    ['what JSON cannot write', (c) => c.info(undefined, 10n), { level: 'info', text: 'undefined 10' }],
+  ]) {
+    it(`goes to native code with its page: ${name}`, () => {
+      const { w, sent, lines } = page();
+      write(w.console);
+      const [told] = argsOf(sent, 'console');
+      assert.equal(told.page, '/popup.html');
+      assert.equal(told.level, expected.level);
+      assert.ok(told.text.startsWith(expected.text), told.text);
+      assert.equal(lines.length, 1, 'the page\'s own console still gets it');
+    });
+  }
+
+  it('carries uncaught errors and rejections', () => {
+    const { sent, listeners } = page();
+    listeners.error({ error: new Error('thrown'), message: 'Error: thrown' });
+    listeners.unhandledrejection({ reason: 'refused' });
+    assert.deepEqual(argsOf(sent, 'console').map((a) => a.text.split(' @ ')[0]),
+                     ['Uncaught Error: thrown', 'Uncaught (in promise) refused']);
+  });
+
+  it('leaves the rest of the console to the engine\'s own object', () => {
+    const calls = [];
+    const own = { log() {}, table(rows) { calls.push([this === own, rows]); } };
+    const { w, sent } = world({ globals: { console: own, location: { pathname: '/p.html' } } });
+    w.console.table([1]);
+    assert.deepEqual(calls, [[true, [1]]]);
+    assert.deepEqual(argsOf(sent, 'console'), []);
+  });
+
+  it('stays with the site in a content script', () => {
+    const { w, sent, lines, listeners } = page(true);
+    w.console.log('content');
+    assert.deepEqual(argsOf(sent, 'console'), []);
+    assert.deepEqual(lines, [['log', 'content']]);
+    assert.deepEqual(Object.keys(listeners), []);
+  });
+});
+
+describe('requestIdleCallback', () => {
+  for (const contentScript of [false, true]) {
+    it(`is given where the engine lacks it (${contentScript ? 'content script' : 'page'}), with a deadline`, async () => {
+      const { w } = world({ info: { ...INFO, contentScript }, globals: { clearTimeout } });
+      const deadline = await new Promise((resolve) => w.requestIdleCallback(resolve));
+      assert.equal(deadline.didTimeout, false);
+      assert.ok(deadline.timeRemaining() > 0 && deadline.timeRemaining() <= 50);
+    });
+  }
+
+  it('cancels a callback that has not run', async () => {
+    const { w } = world({ globals: { clearTimeout } });
+    const ran = [];
+    const id = w.requestIdleCallback(() => ran.push('cancelled'));
+    w.cancelIdleCallback(id);
+    await new Promise((resolve) => w.requestIdleCallback(resolve));
+    assert.deepEqual(ran, []);
+  });
+
+  it('leaves the engine\'s own alone', () => {
+    const own = () => 7;
+    const { w } = world({ globals: { requestIdleCallback: own, clearTimeout } });
+    assert.equal(w.requestIdleCallback, own);
   });
 });

@@ -119,5 +119,56 @@ TEST_F(ExtensionPages, APageThatClosesItselfClosesItsWindow) {
     EXPECT_TRUE(site.wait_for_report("closing", 10s, 2)) << app.standard_error();
 }
 
+// An extension with a popup and an options page: the menu has an item for
+// each, the popup may open the options page, and both pages' console goes
+// to the log.
+TEST_F(ExtensionPages, OptionsPageBesideThePopupFromTheMenuAndFromTheExtension) {
+    WindowManager wm{session};
+    install({"switchboard"});
+    Program app(test_program("site"));
+    unsigned long main = main_window(app);
+    ASSERT_TRUE(site.wait_for("/", 20s)) << app.standard_error();
+
+    // The second item: the options page.
+    choose(main, "Down Down");
+    auto options = site.wait_for_report("options", 10s);
+    ASSERT_TRUE(options) << "the menu's options item opened nothing\n" << app.standard_error();
+    EXPECT_EQ((*options)["href"], "webkit-extension://switchboard/options.html");
+    auto window = wait_for_titled(app, "Switchboard");
+    ASSERT_TRUE(window) << app.standard_error();
+    const char* warned = "[Vyre] The extension switchboard (/options.html) console.warn: switchboard options open\n";
+    EXPECT_TRUE(wait_until([&] { return app.standard_error().find(warned) != std::string::npos; }, 10s))
+        << app.standard_error();
+    x.request_close(window->id);
+    ASSERT_TRUE(wait_until([&] { return shown_titled(app, "Switchboard").empty(); }, 10s));
+
+    // The first: the popup, which opens the options page once it has loaded.
+    choose(main, "Down");
+    auto popup = site.wait_for_report("popup", 10s);
+    ASSERT_TRUE(popup) << "the popup did not load\n" << app.standard_error();
+    EXPECT_EQ((*popup)["href"], "webkit-extension://switchboard/popup.html");
+    EXPECT_TRUE(site.wait_for_report("options", 10s, 2)) << "the popup could not open the options page\n"
+                                                         << app.standard_error();
+    EXPECT_TRUE(wait_until([&] { return shown_titled(app, "Switchboard").size() == 2; }, 10s))
+        << "not one window for each page";
+    const char* told = "[Vyre] The extension switchboard (/popup.html) console.info: switchboard popup open\n";
+    EXPECT_TRUE(wait_until([&] { return app.standard_error().find(told) != std::string::npos; }, 10s))
+        << app.standard_error();
+}
+
+TEST_F(ExtensionPages, TheMenuNamesExtensionsInTheUsersLanguage) {
+    setenv("LANGUAGE", "de_AT", 1);
+    WindowManager wm{session};
+    install({"switchboard"});
+    Program app(test_program("site"));
+    unsigned long main = main_window(app);
+    ASSERT_TRUE(site.wait_for("/", 20s)) << app.standard_error();
+    choose(main, "Down");
+    ASSERT_TRUE(site.wait_for_report("popup", 10s)) << app.standard_error();
+    EXPECT_TRUE(wait_until([&] { return !shown_titled(app, "Stellwerk").empty(); }, 10s))
+        << "the popup's window is not titled with the German name";
+    EXPECT_TRUE(shown_titled(app, "Switchboard").empty());
+}
+
 }  // namespace
 }  // namespace vyre::test

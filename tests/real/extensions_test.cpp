@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/utsname.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -261,12 +263,105 @@ TEST_F(Extensions, BrokenExtensionIsLoggedAndTheOthersWork) {
     json r = report("count", app);
     EXPECT_EQ(r["count"], 1) << r.dump();
     // A background page outside its extension is refused, and its content
-    // script's message is still answered, with no listener's answer.
-    EXPECT_EQ(report("stray", app)["reply"], "null");
+    // script's message is still answered: nobody receives it.
+    EXPECT_EQ(report("stray", app)["reply"],
+              "error Error: Could not establish connection. Receiving end does not exist.");
     for (const char* line : {"[Vyre] Could not read the extension broken: ",
                              "[Vyre] Could not load the background page of the extension stray-background: "})
         EXPECT_TRUE(wait_until([&] { return app.standard_error().find(line) != std::string::npos; }, 5s))
             << line << "\n" << app.standard_error();
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// The machine's architecture as extensions name it, where the test knows it.
+std::string expected_arch() {
+    struct utsname name {};
+    uname(&name);
+    std::string machine = name.machine;
+    if (machine == "x86_64") return "x86-64";
+    if (machine == "aarch64") return "arm64";
+    return "";
+}
+
+TEST_F(Extensions, RuntimeAnswersBothNamespacesAndSaysWhenNobodyReceives) {
+    install("switchboard");
+    install("signpost");
+    site.page("/", test_page("<p>site</p>"));
+    Program app(test_program("site"));
+
+    json r = report("runtime", app);
+    // Feature tests read undefined and throw nothing; `in` finds nothing.
+    EXPECT_EQ(r["probes"], json({{"alarms", "undefined"}, {"browserAlarms", "undefined"},
+                                 {"onActivated", "undefined"}, {"contextMenus", false}}))
+        << r.dump();
+    EXPECT_EQ(r["platform"]["os"], "linux") << r.dump();
+    if (std::string arch = expected_arch(); !arch.empty()) {
+        EXPECT_EQ(r["platform"]["arch"], arch) << r.dump();
+    }
+    EXPECT_TRUE(r["platform"]["nacl_arch"].is_string()) << r.dump();
+    EXPECT_EQ(r["platformByCallback"], r["platform"]) << r.dump();
+
+    constexpr const char* kNobody = "Could not establish connection. Receiving end does not exist.";
+    EXPECT_EQ(r["promise"], kNobody) << r.dump();
+    EXPECT_EQ(r["callback"], json({{"reply", "undefined"}, {"error", kNobody}})) << r.dump();
+    EXPECT_EQ(r["clearedAfter"], true) << r.dump();
+    EXPECT_EQ(r["idle"], json({{"didTimeout", false}, {"left", true}})) << r.dump();
+
+    // No options page: both forms are refused.
+    json signpost = report("signpost", app);
+    EXPECT_EQ(signpost, json({{"promise", "Could not create an options page."},
+                              {"callback", "Could not create an options page."}}))
+        << signpost.dump();
+}
+
+TEST_F(Extensions, MissingNamesAndTheConsoleOfExtensionPagesReachTheLog) {
+    install("switchboard");
+    site.page("/", test_page(R"(<script>
+        addEventListener('load', async () => {
+          let idle = null;
+          for (let i = 0; i < 200 && !idle; ++i) {
+            idle = document.documentElement.getAttribute('data-idle');
+            if (!idle) await pause(50);
+          }
+          const own = window.requestIdleCallback;
+          report('idle', {idle, page: own === undefined ? 'none' : String(own).includes('[native code]') ? 'engine' : 'other'});
+        });
+      </script>)"));
+    Program app(test_program("site"));
+
+    // The content script had idle callbacks in its world; the site keeps
+    // what the engine gives it.
+    json idle = report("idle", app);
+    ASSERT_TRUE(idle["idle"].is_string()) << idle.dump();
+    EXPECT_EQ(json::parse(idle["idle"].get<std::string>(), nullptr, false),
+              json({{"lacks", "undefined"}, {"didTimeout", false}}))
+        << idle.dump();
+    EXPECT_NE(idle["page"], "other") << idle.dump();
+
+    const std::string page = "[Vyre] The extension switchboard (/_generated_background_page.html) ";
+    ASSERT_TRUE(wait_until(
+        [&] { return app.standard_error().find(page + "console.error: Uncaught Error: switchboard stumbles") != std::string::npos; },
+        20s))
+        << app.standard_error();
+    std::string log = app.standard_error();
+    EXPECT_EQ(count_of(log, page + "console.log: switchboard background up {\"n\":1}\n"), 1u) << log;
+    // Read in both namespaces and in the content script: one line.
+    EXPECT_EQ(count_of(log, "[Vyre] The extension switchboard asked for alarms, which this program does not have\n"), 1u)
+        << log;
+    EXPECT_EQ(count_of(log, "[Vyre] The extension switchboard asked for tabs.onActivated, which"), 1u) << log;
+    EXPECT_EQ(count_of(log, "contextMenus"), 0u) << log;
+    // The callback that read lastError is not reported; the one that did not is.
+    EXPECT_EQ(count_of(log, "Unchecked runtime.lastError"), 1u) << log;
+    EXPECT_EQ(count_of(log, page + "console.error: Unchecked runtime.lastError: Could not establish connection. "
+                                   "Receiving end does not exist.\n"),
+              1u)
+        << log;
+    EXPECT_EQ(count_of(log, "switchboard content script"), 0u) << log;
 }
 
 }  // namespace

@@ -112,6 +112,55 @@ TEST_F(ExtensionTree, Pages) {
     }
 }
 
+// Whether the menu offers the options page as well as the popup.
+TEST_F(ExtensionTree, OptionsBesideAPopup) {
+    struct Case {
+        const char* manifest;
+        bool expected;
+    };
+    std::vector<Case> cases{
+        {R"({"action": {"default_popup": "p.html"}, "options_ui": {"page": "o.html"}})", true},
+        {R"({"browser_action": {"default_popup": "p.html"}, "options_page": "/o.html"})", true},
+        {R"({"action": {"default_popup": "p.html"}})", false},
+        {R"({"options_page": "o.html"})", false},  // the options page is its one page
+        {R"({"action": {"default_popup": "p.html"}, "options_page": "/"})", false},
+        {R"({"action": {"default_popup": "/"}, "options_page": "o.html"})", false},
+        {R"({"action": {"default_popup": "p.html"}, "options_ui": {"page": 3}})", false},
+    };
+    for (const auto& c : cases) {
+        auto r = record("ext", c.manifest);
+        ASSERT_TRUE(r) << c.manifest;
+        EXPECT_EQ(r->options_too, c.expected) << c.manifest;
+    }
+}
+
+// With the user's language, the name follows the catalogue rule of i18n.
+TEST_F(ExtensionTree, DisplayNamesInTheUsersLanguage) {
+    put("ext/manifest.json", R"({"name": "__MSG_appName__", "default_locale": "en"})");
+    put("ext/_locales/en/messages.json", R"({"appName": {"message": "Reader"}})");
+    put("ext/_locales/de/messages.json", R"({"appName": {"message": "Leser"}})");
+    put("ext/_locales/fr_CA/messages.json", R"({"other": {"message": "x"}})");
+    struct Case {
+        std::optional<std::string_view> language;
+        const char* expected;
+    };
+    std::vector<Case> cases{
+        {"de_AT", "Leser"},           // its base language
+        {"de", "Leser"},
+        {"fr_CA", "Reader"},          // the catalogue lacks the name: the default's
+        {"ja", "Reader"},
+        {std::nullopt, "Reader"},     // no language: the default locale alone
+    };
+    for (const auto& c : cases) {
+        auto r = read_extension_manifest(dir_ / "ext", c.language);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->name, c.expected) << c.language.value_or("none");
+        EXPECT_EQ(discover_extensions(dir_, c.language).front().name, c.expected) << c.language.value_or("none");
+    }
+    put("plain/manifest.json", R"({"name": "__MSG_missing__", "default_locale": "en"})");
+    EXPECT_EQ(read_extension_manifest(dir_ / "plain", "de")->name, "plain");
+}
+
 TEST_F(ExtensionTree, UnreadableManifests) {
     EXPECT_FALSE(record("bad-json", "{ nope"));
     EXPECT_FALSE(record("bad-utf8", "{\"name\": \"\xff\xfe\"}"));

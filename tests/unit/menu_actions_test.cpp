@@ -48,6 +48,7 @@ struct StandIn : MenuHost {
     }
     void set_tray_mark(bool on) override { tray_marks.push_back(on); }
     void open_extension_settings(const std::string& id) override { calls.push_back("extension [" + id + "]"); }
+    void open_extension_options(const std::string& id) override { calls.push_back("options [" + id + "]"); }
     bool page_may_command(const std::string& l, std::string_view command) override {
         EXPECT_EQ(command, "set_zoom");
         return !refused.count(l);
@@ -86,6 +87,7 @@ TEST(MenuActions, EachItemActsOnTheFocusedWindowElseTheMainOne) {
         {"clear_cache_restart", "", {"clear cache"}},
         {"extension_settings:abc", "", {"extension [abc]"}},
         {"extension_settings:", "", {"extension []"}},
+        {"extension_options:abc", "", {"options [abc]"}},
         {"toggle_devtools", "", {}},
         {"no_such_item", "", {}},
         {"", "", {}},

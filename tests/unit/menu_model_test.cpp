@@ -195,6 +195,15 @@ TEST(MenuModel, Variants) {
          .expected = "Extensions\n"
                      "  Zeta [extension_settings:org.example.zeta]\n"
                      "  Alpha [extension_settings:org.example.alpha]\n"},
+        {.name = "extensions: an options item after a popup's, in the menu's language",
+         .extensions = {{"org.example.zeta", "Zeta", true, true}, {"org.example.alpha", "Alpha", true}},
+         .language = L::German,
+         .titles = "Norvik|Ablage|Bearbeiten|Darstellung|Navigation|Erweiterungen|Fenster|Hilfe",
+         .shown = "Erweiterungen",
+         .expected = "Erweiterungen\n"
+                     "  Zeta [extension_settings:org.example.zeta]\n"
+                     "  Zeta – Einstellungen [extension_options:org.example.zeta]\n"
+                     "  Alpha [extension_settings:org.example.alpha]\n"},
         {.name = "extensions without pages: no submenu",
          .extensions = {{"org.example.first", "First", false}, {"org.example.second", "Second", false}},
          .shown = "Extensions",

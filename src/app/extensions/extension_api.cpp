@@ -1,11 +1,16 @@
 #include "app/extensions/extension_api.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/extensions/content_scripts.h"
 #include "app/extensions/extension_host.h"
+#include "app/extensions/extension_page_windows.h"
+#include "app/extensions/extension_reports.h"
+#include "base/log.h"
 #include "shell/json_reader.h"
+#include "shell/main_thread.h"
 #include "shell/page_channel.h"
 
 namespace vyre::extensions {
@@ -24,21 +29,42 @@ void answer_error(const shell::ExtensionReply& reply, const std::string& error) 
     reply(dump({{"ok", false}, {"error", error}}));
 }
 
-// Offers `event` to each view in turn; the first listener reply counts.
-void deliver_first(std::vector<std::uint64_t> views, std::string world, std::string event,
-                   std::function<void(std::optional<json>)> done) {
-    if (views.empty()) return done(std::nullopt);
-    std::uint64_t first = views.front();
-    views.erase(views.begin());
-    shell::call_in_view(first, world, kDeliverBody, event,
-                        [views = std::move(views), world, event, done = std::move(done)](
-                            std::optional<std::string> result) mutable {
-                            if (result) {
-                                auto reply = json::parse(*result, nullptr, false);
-                                if (reply.is_object() && reply.contains("value")) return done(reply["value"]);
-                            }
-                            deliver_first(std::move(views), std::move(world), std::move(event), std::move(done));
-                        });
+constexpr const char* kNoReceiver = "Could not establish connection. Receiving end does not exist.";
+
+// Offers the message `event` to each view in turn; the first listener reply
+// counts. Without one, `heard` says whether any view had a listener.
+struct Delivery {
+    std::vector<std::uint64_t> views;
+    std::string world, event;
+    bool heard = false;
+    std::function<void(std::optional<json> value, bool heard)> done;
+};
+
+void deliver_next(std::shared_ptr<Delivery> d) {
+    if (d->views.empty()) return d->done(std::nullopt, d->heard);
+    std::uint64_t first = d->views.front();
+    d->views.erase(d->views.begin());
+    shell::call_in_view(first, d->world, kDeliverBody, d->event, [d](std::optional<std::string> result) {
+        if (result) {
+            auto reply = json::parse(*result, nullptr, false);
+            if (reply.is_object() && reply.contains("value")) return d->done(reply["value"], true);
+            if (reply.is_object() && reply.value("heard", false)) d->heard = true;
+        }
+        deliver_next(d);
+    });
+}
+
+void deliver_message(std::vector<std::uint64_t> views, std::string world, json event, shell::ExtensionReply reply) {
+    event["receipt"] = true;
+    auto d = std::make_shared<Delivery>();
+    d->views = std::move(views);
+    d->world = std::move(world);
+    d->event = dump(event);
+    d->done = [reply = std::move(reply)](std::optional<json> value, bool heard) {
+        if (!heard) return answer_error(reply, kNoReceiver);
+        answer_ok(reply, value.value_or(json()));
+    };
+    deliver_next(std::move(d));
 }
 
 // storage.onChanged for every page and content script of the extension.
@@ -107,13 +133,24 @@ void handle_extension_message(ExtensionHost& host, std::uint64_t view, const she
                       {"message", args.value("message", json())},
                       {"sender", sender_json(host, view, *sender, message)}};
         // A content script may run before the background's own scripts have.
-        return host.when_background_ready(id, [&host, id, view, event = dump(event), reply] {
+        return host.when_background_ready(id, [&host, id, view, event = std::move(event), reply] {
             std::vector<std::uint64_t> targets;
             for (std::uint64_t v : host.page_views(id))
                 if (v != view) targets.push_back(v);
-            deliver_first(std::move(targets), "", event,
-                          [reply](std::optional<json> value) { answer_ok(reply, value.value_or(json())); });
+            deliver_message(std::move(targets), "", event, reply);
         });
+    }
+    if (api == "runtime.missing") {
+        std::string name = args.value("name", std::string());
+        if (!name.empty() && host.first_report(id, name)) log(missing_line(id, name));
+        return answer_ok(reply, json());
+    }
+    if (api == "console") {
+        // Extension pages only; a content script's console is the site's.
+        if (!sender->content_script)
+            log(console_line(id, args.value("page", std::string()), args.value("level", std::string()),
+                             args.value("text", std::string())));
+        return answer_ok(reply, json());
     }
     if (api.starts_with("storage.")) {
         std::string area = args.value("area", std::string());
@@ -146,13 +183,17 @@ void handle_extension_message(ExtensionHost& host, std::uint64_t view, const she
     if (api == "tabs.sendMessage") {
         auto tab_id = int_arg(args, "tabId");
         auto tab = tab_id ? host.tabs().tab(*tab_id, facts) : std::nullopt;
-        if (!tab || !x) return answer_error(reply, "Could not establish connection. Receiving end does not exist.");
+        if (!tab || !x) return answer_error(reply, kNoReceiver);
         json event = {{"type", "message"},
                       {"message", args.value("message", json())},
                       {"sender", sender_json(host, view, *sender, message)}};
-        return deliver_first({tab->view}, extension_world(x->host), dump(event), [reply](std::optional<json> value) {
-            answer_ok(reply, value.value_or(json()));
-        });
+        return deliver_message({tab->view}, extension_world(x->host), std::move(event), reply);
+    }
+    if (api == "runtime.openOptionsPage") {
+        if (!x || !x->manifest.options_page) return answer_error(reply, "Could not create an options page.");
+        // On a later turn, once the answer has gone back to the page.
+        shell::run_on_main([&app = host.app(), id] { open_extension_page_window(app, id, std::nullopt); });
+        return answer_ok(reply, json());
     }
     if (api == "windows.getAll" || api == "windows.getCurrent" || api == "windows.get") {
         auto tabs = host.tabs().live_tabs(facts);

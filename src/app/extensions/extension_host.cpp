@@ -4,6 +4,7 @@
 
 #include "app/extensions/content_scripts.h"
 #include "app/extensions/extension_api.h"
+#include "app/extensions/extension_platform.h"
 #include "app/extensions/extension_scripts.h"
 #include "base/log.h"
 #include "base/url.h"
@@ -25,19 +26,6 @@ public:
     }
 };
 
-// The user's language as the locale rules name it ("de_AT").
-std::string user_language() {
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value) continue;
-        std::string text = value;
-        // LANGUAGE is a list; its first entry counts.
-        if (auto colon = text.find(':'); colon != std::string::npos) text.resize(colon);
-        if (!text.empty()) return normalise_ui_locale(text);
-    }
-    return normalise_ui_locale("");
-}
-
 std::string html_attribute(std::string_view text) {
     std::string out;
     for (char c : text) {
@@ -53,7 +41,7 @@ std::string html_attribute(std::string_view text) {
 }
 
 // What the API script knows of the extension, as a JSON literal.
-std::string api_info(const ExtensionHost::Extension& x, bool content_script) {
+std::string api_info(const ExtensionHost::Extension& x, bool content_script, const PlatformInfo& platform) {
     // Each message with stand-ins for $1..$9 that the script fills in.
     std::vector<std::string> markers;
     for (char d = '1'; d <= '9'; ++d) markers.push_back(std::string("\x01") + d);
@@ -69,14 +57,16 @@ std::string api_info(const ExtensionHost::Extension& x, bool content_script) {
                  {"messages", std::move(messages)},
                  {"uiLocale", x.locales.ui_locale},
                  {"uiLanguage", language},
-                 {"contentScript", content_script}};
+                 {"contentScript", content_script},
+                 {"platform", {{"os", platform.os}, {"arch", platform.arch}, {"nacl_arch", platform.nacl_arch}}}};
     // ASCII only: no line separator ends the literal early.
     return info.dump(-1, ' ', true, json::error_handler_t::replace);
 }
 
 // A content script's world first gets its channel, named for the world.
 std::string prelude(const ExtensionHost::Extension& x, bool content_script) {
-    std::string api = "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script) + ");";
+    static const PlatformInfo platform = this_platform();
+    std::string api = "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script, platform) + ");";
     if (!content_script) return api;
     return "(" + std::string(embedded::world_channel()) + ")(" + json(extension_world(x.host)).dump() + ");\n" + api;
 }
@@ -97,12 +87,12 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
     : app_(app),
       directory_(std::move(directory)),
       incognito_(incognito),
-      ui_language_(user_language()),
+      ui_language_(user_ui_language()),
       storage_(incognito ? std::nullopt : std::optional<fs::path>(app.data_dir() / "extension-storage")),
       timer_(std::make_unique<MainLoopTimer>()) {
     auto folders = list_extension_directories(directory_);
     deferral_ = std::make_unique<ExtensionDeferral>(folders.size(), *timer_, [](std::string_view line) { log(line); });
-    records_ = discover_extensions(directory_);
+    records_ = discover_extensions(directory_, ui_language_);
 
     std::vector<std::string> worlds;
     for (const fs::path& folder : folders) {
@@ -250,6 +240,10 @@ void ExtensionHost::when_background_ready(const std::string& id, std::function<v
     auto found = extensions_.find(id);
     if (found == extensions_.end() || found->second->background_ready) return fn();
     found->second->waiting.push_back(std::move(fn));
+}
+
+bool ExtensionHost::first_report(const std::string& id, const std::string& name) {
+    return reported_.insert({id, name}).second;
 }
 
 void ExtensionHost::add_tab(shell::Window& window) {

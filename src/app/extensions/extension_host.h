@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,8 @@ public:
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
+    // True the first time the extension reports `name` (a missing API).
+    bool first_report(const std::string& id, const std::string& name);
 
 private:
     void load(const std::filesystem::path& folder);
@@ -104,6 +107,7 @@ private:
     std::vector<shell::UserStyle> window_styles_;
     std::map<std::uint64_t, std::string> page_views_;  // view -> extension id
     std::map<std::uint64_t, std::string> tab_windows_;  // view -> window label
+    std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
     std::unique_ptr<Timer> timer_;

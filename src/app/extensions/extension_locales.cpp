@@ -1,5 +1,7 @@
 #include "app/extensions/extension_locales.h"
 
+#include <cstdlib>
+
 #include "base/text.h"
 #include "shell/files.h"
 #include "shell/json_reader.h"
@@ -112,6 +114,18 @@ std::string normalise_ui_locale(std::string_view language) {
     for (char c : tag) out += c == '-' ? '_' : c;
     if (out.empty() || out == "C" || out == "POSIX") return "en";
     return out;
+}
+
+std::string user_ui_language() {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        std::string text = value;
+        // LANGUAGE is a list; its first entry counts.
+        if (auto colon = text.find(':'); colon != std::string::npos) text.resize(colon);
+        if (!text.empty()) return normalise_ui_locale(text);
+    }
+    return normalise_ui_locale("");
 }
 
 Locales load_locales(const fs::path& extension_folder, const std::optional<std::string>& default_locale,

@@ -30,6 +30,10 @@ std::optional<Catalogue> read_locale_catalogue(const std::filesystem::path& exte
 // "de-AT.UTF-8", "de_AT@euro" -> "de_AT"; "C", "POSIX" and "" -> "en".
 std::string normalise_ui_locale(std::string_view language);
 
+// The user's language from the environment (LANGUAGE's first entry, else
+// LC_ALL, LC_MESSAGES, LANG), normalised.
+std::string user_ui_language();
+
 struct Locales {
     std::string ui_locale;               // as normalise_ui_locale gives it
     std::vector<Catalogue> catalogues;   // asked in order: the user's language, its base language, the default

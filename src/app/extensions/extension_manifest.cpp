@@ -33,8 +33,10 @@ std::string without_leading_slashes(const std::string& path) {
     return path.substr(std::min(path.find_first_not_of('/'), path.size()));
 }
 
-// The display name as discovery gives it: the default locale only.
-std::string record_name(const json& manifest, const fs::path& folder, const std::string& id) {
+// The display name as discovery gives it: in the user's language when one
+// is given, else the default locale's.
+std::string record_name(const json& manifest, const fs::path& folder, const std::string& id,
+                        std::optional<std::string_view> ui_language) {
     const json* name = member(manifest, "name");
     if (!name || !name->is_string()) return id;
     const std::string& text = name->get_ref<const std::string&>();
@@ -45,6 +47,12 @@ std::string record_name(const json& manifest, const fs::path& folder, const std:
         return text;
     std::string_view key = rest.substr(open.size(), rest.size() - open.size() - 2);
     const json* locale = member(manifest, "default_locale");
+    if (ui_language) {
+        std::optional<std::string> fallback;
+        if (locale && locale->is_string()) fallback = locale->get<std::string>();
+        std::string found = get_message(load_locales(folder, fallback, *ui_language), id, key);
+        return found.empty() ? id : found;
+    }
     if (!locale || !locale->is_string()) return id;
     auto catalogue = read_locale_catalogue(folder, locale->get_ref<const std::string&>());
     if (!catalogue) return id;
@@ -59,17 +67,32 @@ const json* at_path(const json& manifest, const char* outer, const char* inner) 
     return o && inner ? member(*o, inner) : o;
 }
 
-std::optional<std::string> first_page(const json& manifest) {
-    const std::pair<const char*, const char*> places[] = {
-        {"action", "default_popup"}, {"browser_action", "default_popup"}, {"options_ui", "page"}, {"options_page", nullptr}};
+using Place = std::pair<const char*, const char*>;
+constexpr Place kPopupPlaces[] = {{"action", "default_popup"}, {"browser_action", "default_popup"}};
+constexpr Place kOptionsPlaces[] = {{"options_ui", "page"}, {"options_page", nullptr}};
+
+// The first string at these places, its leading "/" gone; none when there
+// is none, or when the first is empty (later ones are not tried).
+template <std::size_t N>
+std::optional<std::optional<std::string>> page_at_places(const json& manifest, const Place (&places)[N]) {
     for (const auto& [outer, inner] : places) {
         const json* value = at_path(manifest, outer, inner);
         if (!value || !value->is_string()) continue;
         std::string page = without_leading_slashes(value->get<std::string>());
-        if (page.empty()) return std::nullopt;
-        return page;
+        if (page.empty()) return std::optional<std::string>();
+        return std::optional<std::string>(page);
     }
     return std::nullopt;
+}
+
+void set_pages(ExtensionRecord& record, const json& manifest) {
+    if (auto popup = page_at_places(manifest, kPopupPlaces)) {
+        record.page = *popup;
+        auto options = page_at_places(manifest, kOptionsPlaces);
+        record.options_too = record.page && options && *options;
+        return;
+    }
+    if (auto options = page_at_places(manifest, kOptionsPlaces)) record.page = *options;
 }
 
 }  // namespace
@@ -89,7 +112,7 @@ std::vector<fs::path> list_extension_directories(const fs::path& directory) {
     return folders;
 }
 
-std::optional<ExtensionRecord> read_extension_manifest(const fs::path& folder) {
+std::optional<ExtensionRecord> read_extension_manifest(const fs::path& folder, std::optional<std::string_view> ui_language) {
     fs::path name = folder.filename();
     if (name.empty()) name = folder.parent_path().filename();  // "a/ext/"
     if (name.empty() || name == "." || name == "..") return std::nullopt;
@@ -97,15 +120,15 @@ std::optional<ExtensionRecord> read_extension_manifest(const fs::path& folder) {
     if (!manifest) return std::nullopt;
     ExtensionRecord record;
     record.id = download::utf8_lossy(name.string());
-    record.name = record_name(*manifest, folder, record.id);
-    record.page = first_page(*manifest);
+    record.name = record_name(*manifest, folder, record.id, ui_language);
+    set_pages(record, *manifest);
     return record;
 }
 
-std::vector<ExtensionRecord> discover_extensions(const fs::path& directory) {
+std::vector<ExtensionRecord> discover_extensions(const fs::path& directory, std::optional<std::string_view> ui_language) {
     std::vector<ExtensionRecord> records;
     for (const fs::path& folder : list_extension_directories(directory))
-        if (auto r = read_extension_manifest(folder)) records.push_back(std::move(*r));
+        if (auto r = read_extension_manifest(folder, ui_language)) records.push_back(std::move(*r));
     return records;
 }
 

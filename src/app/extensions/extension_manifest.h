@@ -20,6 +20,7 @@ struct ExtensionRecord {
     std::string id;                   // the folder's name
     std::string name;                 // display name; the id when there is none
     std::optional<std::string> page;  // relative to the extension's root, no leading "/"
+    bool options_too = false;         // `page` is its popup, and it has an options page as well
 
     bool operator==(const ExtensionRecord&) const = default;
 };
@@ -28,12 +29,16 @@ struct ExtensionRecord {
 // "manifest.json" (links followed), in path order. Unreadable: empty.
 std::vector<std::filesystem::path> list_extension_directories(const std::filesystem::path& directory);
 
-// None when the folder has no name or its manifest is no JSON text. Reads
-// only the default locale's catalogue, never logs.
-std::optional<ExtensionRecord> read_extension_manifest(const std::filesystem::path& folder);
+// None when the folder has no name or its manifest is no JSON text. Never
+// logs. The name is in `ui_language` (such as "de_AT") where the extension
+// has it, as i18n.getMessage would find it; without a language, in the
+// default locale.
+std::optional<ExtensionRecord> read_extension_manifest(const std::filesystem::path& folder,
+                                                       std::optional<std::string_view> ui_language = std::nullopt);
 
 // The records of every listed folder whose manifest reads.
-std::vector<ExtensionRecord> discover_extensions(const std::filesystem::path& directory);
+std::vector<ExtensionRecord> discover_extensions(const std::filesystem::path& directory,
+                                                 std::optional<std::string_view> ui_language = std::nullopt);
 
 // The host of the extension's "webkit-extension://" addresses: the id when
 // it is a valid lower-case DNS label, else "x" and the hex of its first 28

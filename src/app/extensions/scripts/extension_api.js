@@ -7,6 +7,35 @@
   const post = globalThis.__vyreExtensionPost;
   if (typeof post !== 'function' || globalThis.__vyreExtensionDeliver) return;
 
+  // A note to native code that wants no answer.
+  const tell = (api, args) => {
+    try { post(JSON.stringify({api, args}), () => {}); } catch (_) {}
+  };
+
+  // The engine may lack it; extensions' scripts count on it. Their worlds
+  // and pages only: the site's own world keeps what the engine gives.
+  if (typeof globalThis.requestIdleCallback !== 'function' && typeof setTimeout === 'function') {
+    const idle = new Map();
+    let lastId = 0;
+    const requestIdleCallback = function requestIdleCallback(callback) {
+      if (typeof callback !== 'function') throw new TypeError('requestIdleCallback needs a function');
+      const id = ++lastId;
+      idle.set(id, setTimeout(() => {
+        idle.delete(id);
+        const start = Date.now();
+        callback({didTimeout: false, timeRemaining: () => Math.max(0, 50 - (Date.now() - start))});
+      }, 1));
+      return id;
+    };
+    const cancelIdleCallback = function cancelIdleCallback(id) {
+      if (!idle.has(id)) return;
+      clearTimeout(idle.get(id));
+      idle.delete(id);
+    };
+    for (const fn of [requestIdleCallback, cancelIdleCallback])
+      Object.defineProperty(globalThis, fn.name, {value: fn, configurable: true, writable: true});
+  }
+
   const call = (api, args = {}) => new Promise((resolve, reject) => {
     let text;
     try {
@@ -43,15 +72,22 @@
 
   // A message to the listeners of this script: the first answer is the
   // reply, by sendResponse (after `true` for a late one) or by a promise.
-  const dispatchMessage = (message, sender) => new Promise((resolve) => {
+  // With `receipt`, an unanswered message still tells that it was heard,
+  // so that a sender can tell a silent receiver from none.
+  const dispatchMessage = (message, sender, receipt) => new Promise((resolve) => {
     let done = false;
     let waiting = 0;
+    const heard = events.message.hasListeners();
     const respond = (value) => {
       if (done) return;
       done = true;
       resolve(JSON.stringify({value: value === undefined ? null : value}));
     };
-    const settle = () => { if (!done && waiting === 0) { done = true; resolve(null); } };
+    const settle = () => {
+      if (done || waiting > 0) return;
+      done = true;
+      resolve(receipt && heard ? JSON.stringify({heard: true}) : null);
+    };
     for (const fn of events.message.listeners()) {
       let result;
       try {
@@ -82,7 +118,7 @@
     value: (text) => {
       let event;
       try { event = JSON.parse(text); } catch (_) { return Promise.resolve(null); }
-      if (event.type === 'message') return dispatchMessage(event.message, event.sender);
+      if (event.type === 'message') return dispatchMessage(event.message, event.sender, event.receipt === true);
       if (event.type === 'installed') fire(events.installed, {reason: event.reason === 'update' ? 'update' : 'install'});
       if (event.type === 'storage') {
         fire(events.changed, event.changes, event.area);
@@ -92,8 +128,13 @@
     },
   });
 
+  // Functions that answer at once, which the `chrome` object takes as they
+  // are; every other one returns a promise and gets a callback form there.
+  const immediate = new WeakSet();
+  const now = (fn) => { immediate.add(fn); return fn; };
+
   const base = info.baseUrl;
-  const getURL = (path) => base + String(path ?? '').replace(/^\/+/, '');
+  const getURL = now((path) => base + String(path ?? '').replace(/^\/+/, ''));
   const manifest = info.manifest;
   const deepCopy = (v) => JSON.parse(JSON.stringify(v));
 
@@ -120,7 +161,7 @@
     runtime: {
       id: info.id,
       getURL,
-      getManifest: () => deepCopy(manifest),
+      getManifest: now(() => deepCopy(manifest)),
       sendMessage: (...args) => {
         // (message[, options]) or (this extension's id, message[, options])
         const message = args.length > 1 && args[0] === info.id ? args[1] : args[0];
@@ -131,16 +172,19 @@
     },
     storage: {local: storageArea('local'), sync: storageArea('sync'), onChanged: publicEvent(events.changed)},
     i18n: {
-      getMessage: (name, substitutions) => {
+      getMessage: now((name, substitutions) => {
         if (name === '@@extension_id') return info.id;
         if (name === '@@ui_locale') return info.uiLocale;
         return substitute(name, substitutions);
-      },
-      getUILanguage: () => info.uiLanguage,
+      }),
+      getUILanguage: now(() => info.uiLanguage),
     },
     extension: {getURL},
   };
   if (!info.contentScript) {
+    const platform = info.platform || {};
+    api.runtime.getPlatformInfo = () => Promise.resolve({os: platform.os, arch: platform.arch, nacl_arch: platform.nacl_arch});
+    api.runtime.openOptionsPage = () => call('runtime.openOptionsPage');
     api.tabs = {
       query: (queryInfo = {}) => call('tabs.query', {queryInfo}),
       get: (tabId) => call('tabs.get', {tabId}),
@@ -163,32 +207,102 @@
     };
   }
 
-  // The `chrome` object: the same calls, with a callback as the last
-  // argument and runtime.lastError set while it runs.
-  const chromeRuntime = {};
+  // runtime.lastError: set while a `chrome` callback of a failed call
+  // runs; one the callback never reads goes to the console, as browsers do.
+  let lastError;
+  let lastErrorRead = false;
+  const lastErrorProperty = {
+    get() { lastErrorRead = true; return lastError; },
+    configurable: true,
+  };
+  Object.defineProperty(api.runtime, 'lastError', lastErrorProperty);
+
   const withCallback = (fn) => (...args) => {
     const callback = typeof args[args.length - 1] === 'function' ? args.pop() : null;
-    const promise = fn(...args);
+    const promise = Promise.resolve(fn(...args));
     if (!callback) return promise;
     promise.then((value) => callback(value), (error) => {
-      chromeRuntime.lastError = {message: error && error.message ? error.message : String(error)};
-      try { callback(); } finally { delete chromeRuntime.lastError; }
+      const message = error && error.message ? error.message : String(error);
+      lastError = {message};
+      lastErrorRead = false;
+      try {
+        callback();
+      } finally {
+        if (!lastErrorRead) console.error('Unchecked runtime.lastError: ' + message);
+        lastError = undefined;
+      }
     });
     return undefined;
   };
-  const wrap = (source, target) => {
+  const toCallbacks = (source) => {
+    const target = {};
     for (const [key, value] of Object.entries(source)) {
-      if (typeof value === 'function' && !['getURL', 'getManifest', 'getMessage', 'getUILanguage'].includes(key))
-        target[key] = withCallback(value);
-      else if (value && typeof value === 'object' && !('addListener' in value)) target[key] = wrap(value, {});
+      if (typeof value === 'function' && !immediate.has(value)) target[key] = withCallback(value);
+      else if (value && typeof value === 'object' && !('addListener' in value)) target[key] = toCallbacks(value);
       else target[key] = value;
     }
     return target;
   };
   const chrome = {};
-  for (const [name, namespace] of Object.entries(api))
-    chrome[name] = wrap(namespace, name === 'runtime' ? chromeRuntime : {});
-  const browser = api;
+  for (const [name, namespace] of Object.entries(api)) chrome[name] = toCallbacks(namespace);
+  Object.defineProperty(chrome.runtime, 'lastError', lastErrorProperty);
+
+  // A name the program lacks reads as undefined, so that feature tests take
+  // their other path, and is reported once, so that it shows in the log.
+  const reported = new Set();
+  const notProbes = new Set(['then', 'toJSON']);
+  const watched = (target, path) => {
+    for (const [key, value] of Object.entries(target))
+      if (value && typeof value === 'object' && Object.getPrototypeOf(value) === Object.prototype)
+        target[key] = watched(value, path + key + '.');
+    return new Proxy(target, {
+      get(object, key, receiver) {
+        if (typeof key === 'string' && !(key in object) && !notProbes.has(key) && !reported.has(path + key)) {
+          reported.add(path + key);
+          tell('runtime.missing', {name: path + key});
+        }
+        return Reflect.get(object, key, receiver);
+      },
+    });
+  };
+
+  // What an extension page writes on its console, and what it throws,
+  // reaches the program's log.
+  if (!info.contentScript && typeof console === 'object' && console) {
+    const page = globalThis.location ? String(globalThis.location.pathname) : '';
+    const shown = (value) => {
+      if (typeof value === 'string') return value;
+      if (Object.prototype.toString.call(value) === '[object Error]')
+        return String(value) + (value.stack ? ' @ ' + String(value.stack).split('\n')[0] : '');
+      try {
+        const text = JSON.stringify(value);
+        if (text !== undefined) return text;
+      } catch (_) {}
+      return String(value);
+    };
+    const forward = (level, values) => tell('console', {level, page, text: values.map(shown).join(' ')});
+    const original = console;
+    const forwarding = Object.create(original);
+    // The rest as they are, called on the engine's own console.
+    for (let o = original; o && o !== Object.prototype; o = Object.getPrototypeOf(o))
+      for (const key of Object.getOwnPropertyNames(o))
+        if (!(key in Object.prototype) && typeof original[key] === 'function' && !Object.hasOwn(forwarding, key))
+          forwarding[key] = original[key].bind(original);
+    for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+      if (typeof original[level] !== 'function') continue;
+      forwarding[level] = (...values) => {
+        original[level](...values);
+        forward(level, values);
+      };
+    }
+    Object.defineProperty(globalThis, 'console', {value: forwarding, configurable: true, writable: true});
+    if (typeof globalThis.addEventListener === 'function') {
+      globalThis.addEventListener('error', (e) => forward('error', ['Uncaught', e.error !== undefined ? e.error : e.message]));
+      globalThis.addEventListener('unhandledrejection', (e) => forward('error', ['Uncaught (in promise)', e.reason]));
+    }
+  }
+
+  const browser = watched(api, '');
   Object.defineProperty(globalThis, 'browser', {value: browser, configurable: true, writable: true});
-  Object.defineProperty(globalThis, 'chrome', {value: chrome, configurable: true, writable: true});
+  Object.defineProperty(globalThis, 'chrome', {value: watched(chrome, ''), configurable: true, writable: true});
 })
