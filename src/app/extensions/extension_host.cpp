@@ -66,7 +66,8 @@ std::string api_info(const ExtensionHost::Extension& x, bool content_script, con
 // A content script's world first gets its channel, named for the world.
 std::string prelude(const ExtensionHost::Extension& x, bool content_script) {
     static const PlatformInfo platform = this_platform();
-    std::string api = "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script, platform) + ");";
+    std::string api =
+        "(" + std::string(embedded::extension_api()) + ")(" + api_info(x, content_script, platform) + ");";
     if (!content_script) return api;
     return "(" + std::string(embedded::world_channel()) + ")(" + json(extension_world(x.host)).dump() + ");\n" + api;
 }
