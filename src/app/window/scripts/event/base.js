@@ -174,7 +174,14 @@
       return url === undefined || (typeof url === 'string' && url.trim() === '') ? 'about:blank' : url;
     },
     requestsPopupWindow: (name, specs) => policyGlobals.requestsPopupWindow?.(name, specs) === true,
-    refusesNewWindow: (url, name, specs) => policyGlobals.refusesNewWindow?.(url, name, specs) === true,
+    // What cannot be judged goes to the engine, which decides natively.
+    refusesNewWindow: (url, name, specs) => {
+      try {
+        return policyGlobals.refusesNewWindow?.(url, name, specs) === true;
+      } catch (_) {
+        return false;
+      }
+    },
     namesFrameBelow: (root, name) => policyGlobals.namesFrameBelow?.(root, name) === true,
     opensSignInPopups: () => policyGlobals.opensSignInPopups?.() === true,
     isAuthLink: (url) => signInTest('isAuthLink', url),
