@@ -54,7 +54,10 @@ TEST_F(ExtensionSettings, AShippedSnapshotIsAppliedOnceItsFilesWrittenAndThePage
         ASSERT_TRUE(wait_until([&] { return fs::exists(settings() / "settings-bridge.json"); }, 20s))
             << app.standard_error();
         EXPECT_EQ(text_of(settings() / "settings-bridge.json"), R"({"id":"current-1","theme":"dark"})");
-        EXPECT_EQ(text_of(settings() / "settings-bridge.ids"), "shipped-1\ncurrent-1\n");
+        // The identifier is noted just after the settings are kept.
+        EXPECT_TRUE(wait_until([&] { return text_of(settings() / "settings-bridge.ids") == "shipped-1\ncurrent-1\n"; },
+                               10s))
+            << text_of(settings() / "settings-bridge.ids");
         EXPECT_EQ(mode_of(settings()), 0700u);
         for (const char* file : {"settings-bridge.ids", "settings-bridge.applied", "settings-bridge.json"})
             EXPECT_EQ(mode_of(settings() / file), 0600u) << file;
