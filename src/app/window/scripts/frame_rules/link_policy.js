@@ -31,33 +31,6 @@
       return url;
     };
 
-    const readFeatures = (specs) => {
-      const features = new Map();
-      const items = specs.replace(/\s*=\s*/g, '=').split(/[\s,]+/);
-      for (const item of items) {
-        if (item === '') continue;
-        const pieces = item.split('=');
-        features.set(pieces[0].toLowerCase(), (pieces[1] || '').toLowerCase());
-      }
-      return features;
-    };
-
-    const requestsPopupWindow = (name, specs) => {
-      if (typeof specs !== 'string') return false;
-      if (typeof name === 'string' && FRAME_NAMES_OF_THIS_PAGE.has(name.toLowerCase())) return false;
-
-      const features = readFeatures(specs);
-      const isOn = (key) => features.has(key) && !OFF_VALUES.has(features.get(key));
-
-      // A popup without an opener could not answer the page that asked for it.
-      if (isOn('noopener') || isOn('noreferrer')) return false;
-      if (features.has('popup')) return isOn('popup');
-      return SIZE_FEATURES.some((key) => {
-        const match = LEADING_NUMBER.exec(features.get(key) || '');
-        return match !== null && Number(match[0]) > 0;
-      });
-    };
-
     // Window features as the engine reads them: separators are white space,
     // "=" and ","; names and values are lower-cased.
     const FEATURE_SEPARATOR = /[\t\n\f\r =,]/;
@@ -86,6 +59,22 @@
         if (name !== '') tokens.push([name, value]);
       }
       return tokens;
+    };
+
+    const requestsPopupWindow = (name, specs) => {
+      if (typeof specs !== 'string') return false;
+      if (typeof name === 'string' && FRAME_NAMES_OF_THIS_PAGE.has(name.toLowerCase())) return false;
+
+      const features = new Map(tokenizeFeatures(specs));
+      const isOn = (key) => features.has(key) && !OFF_VALUES.has(features.get(key));
+
+      // A popup without an opener could not answer the page that asked for it.
+      if (isOn('noopener') || isOn('noreferrer')) return false;
+      if (features.has('popup')) return isOn('popup');
+      return SIZE_FEATURES.some((key) => {
+        const match = LEADING_NUMBER.exec(features.get(key) || '');
+        return match !== null && Number(match[0]) > 0;
+      });
     };
 
     // The size a window.open call asks for, as the engine hands it on: no
