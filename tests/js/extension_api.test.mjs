@@ -3,7 +3,11 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
 
-const source = readFileSync('src/app/extensions/scripts/extension_api.js', 'utf8');
+// The API as the build joins it, from the parts its list names.
+const PARTS_DIR = 'src/app/extensions/scripts/extension_api/';
+const source = readFileSync(PARTS_DIR + 'parts', 'utf8').split('\n')
+  .filter((line) => /^[a-z0-9_]+$/.test(line))
+  .map((name) => readFileSync(PARTS_DIR + name + '.js', 'utf8')).join('');
 
 const INFO = {
   id: 'reader', baseUrl: 'webkit-extension://reader/', contentScript: false,
