@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/program.h"
-#include "support/site_test.h"
+#include "support/extension_test.h"
 
 namespace vyre::test {
 namespace {
@@ -20,24 +19,7 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-class Extensions : public SiteTest {
-protected:
-    fs::path extensions() const { return session.app_data_dir() / "extensions"; }
-
-    // A fixture of tests/extensions, installed under its own name.
-    fs::path install(const std::string& name) {
-        fs::create_directories(extensions());
-        fs::copy(fs::path(VYRE_TEST_SOURCE_DIR) / "extensions" / name, extensions() / name,
-                 fs::copy_options::recursive);
-        return extensions() / name;
-    }
-
-    json report(const std::string& name, Program& app, size_t nth = 1) {
-        auto found = site.wait_for_report(name, 20s, nth);
-        if (!found) ADD_FAILURE() << "no report " << name << "\n" << app.standard_error();
-        return found.value_or(json());
-    }
-};
+using Extensions = ExtensionTest;
 
 TEST_F(Extensions, SchemeServesTheExtensionsFilesAndNothingOutside) {
     fs::path folder = install("files");
@@ -296,8 +278,8 @@ TEST_F(Extensions, RuntimeAnswersBothNamespacesAndSaysWhenNobodyReceives) {
 
     json r = report("runtime", app);
     // Feature tests read undefined and throw nothing; `in` finds nothing.
-    EXPECT_EQ(r["probes"], json({{"alarms", "undefined"}, {"browserAlarms", "undefined"},
-                                 {"onActivated", "undefined"}, {"contextMenus", false}}))
+    EXPECT_EQ(r["probes"], json({{"webRequest", "undefined"}, {"browserWebRequest", "undefined"},
+                                 {"captureVisibleTab", "undefined"}, {"proxy", false}}))
         << r.dump();
     EXPECT_EQ(r["platform"]["os"], "linux") << r.dump();
     if (std::string arch = expected_arch(); !arch.empty()) {
@@ -351,10 +333,10 @@ TEST_F(Extensions, MissingNamesAndTheConsoleOfExtensionPagesReachTheLog) {
     std::string log = app.standard_error();
     EXPECT_EQ(count_of(log, page + "console.log: switchboard background up {\"n\":1}\n"), 1u) << log;
     // Read in both namespaces and in the content script: one line.
-    EXPECT_EQ(count_of(log, "[Vyre] The extension switchboard asked for alarms, which this program does not have\n"), 1u)
+    EXPECT_EQ(count_of(log, "[Vyre] The extension switchboard asked for webRequest, which this program does not have\n"), 1u)
         << log;
-    EXPECT_EQ(count_of(log, "[Vyre] The extension switchboard asked for tabs.onActivated, which"), 1u) << log;
-    EXPECT_EQ(count_of(log, "contextMenus"), 0u) << log;
+    EXPECT_EQ(count_of(log, "[Vyre] The extension switchboard asked for tabs.captureVisibleTab, which"), 1u) << log;
+    EXPECT_EQ(count_of(log, "proxy"), 0u) << log;
     // The callback that read lastError is not reported; the one that did not is.
     EXPECT_EQ(count_of(log, "Unchecked runtime.lastError"), 1u) << log;
     EXPECT_EQ(count_of(log, page + "console.error: Unchecked runtime.lastError: Could not establish connection. "

@@ -6,12 +6,12 @@ console.log('switchboard background', 'up', {n: 1});
 
 // Feature tests as extensions write them: none may throw.
 const probes = {
-  alarms: typeof chrome.alarms,
-  browserAlarms: typeof browser.alarms,
-  onActivated: typeof chrome.tabs.onActivated,
-  contextMenus: 'contextMenus' in chrome,
+  webRequest: typeof chrome.webRequest,
+  browserWebRequest: typeof browser.webRequest,
+  captureVisibleTab: typeof chrome.tabs.captureVisibleTab,
+  proxy: 'proxy' in chrome,
 };
-if (chrome.alarms) chrome.alarms.create('never');
+if (chrome.webRequest) chrome.webRequest.onBeforeRequest.addListener(() => {});
 
 const nobody = (read) => new Promise((resolve) => chrome.runtime.sendMessage({to: 'nobody'}, (reply) => {
   resolve(read ? {reply: reply === undefined ? 'undefined' : reply, error: chrome.runtime.lastError?.message} : null);
