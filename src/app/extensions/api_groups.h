@@ -11,5 +11,7 @@ bool storage_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool cookies_api(ApiCall& call);
+bool net_request_api(ApiCall& call);
 
 }  // namespace vyre::extensions

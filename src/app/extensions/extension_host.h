@@ -18,6 +18,7 @@
 #include "app/extensions/extension_manifest.h"
 #include "app/extensions/extension_storage.h"
 #include "app/extensions/extension_tabs.h"
+#include "app/extensions/net_request_state.h"
 #include "shell/app.h"
 
 namespace vyre::extensions {
@@ -86,6 +87,9 @@ public:
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
+    NetRequestState& net_rules() { return net_rules_; }
+    // The app window whose web view is the tab `view`; none once it is gone.
+    shell::Window* tab_window(std::uint64_t view) const;
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
 
@@ -110,6 +114,7 @@ private:
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
+    NetRequestState net_rules_;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<ExtensionDeferral> deferral_;
 };
