@@ -57,9 +57,9 @@ SoupCookie* soup_cookie_of(const Cookie& cookie) {
                                     cookie.path.value_or("/").c_str(), -1);
     soup_cookie_set_secure(c, cookie.secure);
     soup_cookie_set_http_only(c, cookie.http_only);
-    if (cookie.same_site == "no_restriction") soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_NONE);
+    if (cookie.same_site == "lax") soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_LAX);
     else if (cookie.same_site == "strict") soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_STRICT);
-    else soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_LAX);
+    else soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_NONE);
     if (cookie.expires) {
         GDateTime* expires = g_date_time_new_from_unix_utc(*cookie.expires);
         soup_cookie_set_expires(c, expires);

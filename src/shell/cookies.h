@@ -17,7 +17,8 @@ struct Cookie {
     std::optional<std::string> domain, path;
     bool secure = false;
     bool http_only = false;
-    std::string same_site = "unspecified";  // or "no_restriction", "lax", "strict"
+    // "no_restriction" (also what a cookie that names none gets), "lax" or "strict".
+    std::string same_site = "no_restriction";
     std::optional<std::int64_t> expires;  // seconds since the epoch; none for a session cookie
 };
 

@@ -106,8 +106,8 @@ Result<shell::Cookie> cookie_to_set(const json& details, const Url& url) {
     std::string same_site = text(details, "sameSite").value_or("unspecified");
     if (same_site != "unspecified" && same_site != "no_restriction" && same_site != "lax" && same_site != "strict")
         return fail("No sameSite value " + same_site);
-    // The store's default when none is named.
-    c.same_site = same_site == "unspecified" ? "lax" : same_site;
+    // The store keeps a cookie that names none as one without restriction.
+    c.same_site = same_site == "unspecified" ? "no_restriction" : same_site;
     if (auto found = details.find("expirationDate"); found != details.end() && found->is_number())
         c.expires = static_cast<std::int64_t>(std::floor(found->get<double>()));
     return c;
