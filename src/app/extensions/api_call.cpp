@@ -11,6 +11,14 @@ using nlohmann::json;
 
 std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+bool asks_permission(const ExtensionManifest& m, std::initializer_list<std::string_view> names) {
+    for (const auto* list : {&m.permissions, &m.optional_permissions})
+        for (const std::string& p : *list)
+            for (std::string_view name : names)
+                if (p == name) return true;
+    return false;
+}
+
 void ApiCall::ok(json value) const { reply(dump({{"ok", true}, {"value", std::move(value)}})); }
 
 void ApiCall::fail(const std::string& error) const { reply(dump({{"ok", false}, {"error", error}})); }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +41,9 @@ using ApiGroup = bool (*)(ApiCall& call);
 inline constexpr const char* kNoReceiver = "Could not establish connection. Receiving end does not exist.";
 
 std::string dump(const nlohmann::json& value);
+
+// Whether the manifest names one of `names` among its API permissions.
+bool asks_permission(const ExtensionManifest& manifest, std::initializer_list<std::string_view> names);
 
 // runtime.MessageSender of a call.
 nlohmann::json sender_json(const ApiCall& call);

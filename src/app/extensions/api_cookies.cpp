@@ -10,13 +10,6 @@ using nlohmann::json;
 
 namespace {
 
-bool may_use_cookies(const ExtensionManifest& m) {
-    for (const auto* list : {&m.permissions, &m.optional_permissions})
-        for (const std::string& p : *list)
-            if (p == "cookies") return true;
-    return false;
-}
-
 // The web view whose store the tabs share: the first tab's.
 shell::Window* store_window(ExtensionHost& host) {
     for (const TabInfo& tab : host.tabs().live_tabs(host.view_facts()))
@@ -38,7 +31,7 @@ bool cookies_api(ApiCall& call) {
     const std::string& api = call.api;
     if (!api.starts_with("cookies.")) return false;
     ExtensionHost& host = call.host;
-    if (!may_use_cookies(call.extension.manifest)) {
+    if (!asks_permission(call.extension.manifest, {"cookies"})) {
         call.fail("The extension has no cookies permission");
         return true;
     }

@@ -6,21 +6,10 @@ namespace vyre::extensions {
 
 using nlohmann::json;
 
-namespace {
-
-bool may_block(const ExtensionManifest& m) {
-    for (const auto* list : {&m.permissions, &m.optional_permissions})
-        for (const std::string& p : *list)
-            if (p == "declarativeNetRequest" || p == "declarativeNetRequestWithHostAccess") return true;
-    return false;
-}
-
-}  // namespace
-
 bool net_request_api(ApiCall& call) {
     const std::string prefix = "declarativeNetRequest.";
     if (!call.api.starts_with(prefix)) return false;
-    if (!may_block(call.extension.manifest)) {
+    if (!asks_permission(call.extension.manifest, {"declarativeNetRequest", "declarativeNetRequestWithHostAccess"})) {
         call.fail("The extension has no declarativeNetRequest permission");
         return true;
     }
