@@ -72,7 +72,9 @@ TEST_F(ExtensionNet, CookiesAsFarAsTheHostPermissionsReach) {
 
 TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
     install("sieve");
-    site.page("/", test_page(R"(<script>
+    // Rule 4 takes the frame; rule 5, for every type but the top document,
+    // takes the page's own address and leaves the page.
+    site.page("/", test_page(R"(<iframe src="/framed/page"></iframe><script>
         const tryFetch = (path) => fetch(path).then((r) => r.status, () => 'blocked');
         const tryImage = (path) => new Promise((done) => {
           const image = new Image();
@@ -90,7 +92,7 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
       </script>)"));
     for (const char* svg : {"/guarded/pixel.svg", "/pixel.svg"})
         site.route(svg, [](const Request&) { return Response(200, "image/svg+xml", kPixel); });
-    for (const char* path : {"/guarded/data", "/guarded/open", "/spare", "/later/one"})
+    for (const char* path : {"/guarded/data", "/guarded/open", "/spare", "/later/one", "/framed/page"})
         site.route(path, [](const Request&) { return Response(200, "text/plain", "ok"); });
     {
         Program app(test_program("site"));
@@ -105,6 +107,7 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
                                            {"twice", "the rule id 7 is taken twice"}, {"enabled", {"base"}}}))
             << dynamic.dump();
         EXPECT_EQ(dynamic["status"], "blocked") << dynamic.dump();
+        EXPECT_EQ(site.count("/framed/page"), 0u);
         EXPECT_EQ(site.count("/guarded/pixel.svg"), 0u);
         EXPECT_EQ(site.count("/guarded/data"), 0u);
         EXPECT_EQ(site.count("/guarded/open"), 1u);
