@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "base/log.h"
 #include "shell/native.h"
 
 namespace vyre::shell {
@@ -59,6 +60,14 @@ struct Pending {
     ContentFilters::Done done;
 };
 
+// Without a callback the store leaves the file where it is.
+void on_removed(GObject* source, GAsyncResult* result, gpointer) {
+    GError* error = nullptr;
+    if (!webkit_user_content_filter_store_remove_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source), result, &error))
+        log(std::string("Could not remove a replaced content filter: ") + (error ? error->message : "no reason given"));
+    g_clear_error(&error);
+}
+
 void forget_stale(WebKitUserContentFilterStore* store, std::string prefix, std::string keep) {
     struct Sweep {
         std::string prefix, keep;
@@ -72,7 +81,7 @@ void forget_stale(WebKitUserContentFilterStore* store, std::string prefix, std::
             for (gchar** id = ids; id && *id; ++id) {
                 std::string_view text(*id);
                 if (text.starts_with(sweep->prefix) && text != sweep->keep)
-                    webkit_user_content_filter_store_remove(store, *id, nullptr, nullptr, nullptr);
+                    webkit_user_content_filter_store_remove(store, *id, nullptr, on_removed, nullptr);
             }
             g_strfreev(ids);
         },

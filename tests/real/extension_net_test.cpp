@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "support/extension_test.h"
 
@@ -90,6 +91,14 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
           postMessage('sieve-probed', '*');
         });
       </script>)"));
+    // The compiled lists on the disk, each with the time it was written.
+    auto compiled = [&] {
+        std::map<std::string, fs::file_time_type> out;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(session.app_data_dir() / "content-filters", error))
+            out[entry.path().filename().string()] = entry.last_write_time();
+        return out;
+    };
     for (const char* svg : {"/guarded/pixel.svg", "/pixel.svg"})
         site.route(svg, [](const Request&) { return Response(200, "image/svg+xml", kPixel); });
     for (const char* path : {"/guarded/data", "/guarded/open", "/spare", "/later/one", "/framed/page"})
@@ -114,9 +123,12 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
         EXPECT_EQ(site.count("/later/one"), 1u);  // before the rule alone
         EXPECT_NE(app.standard_error().find("[Vyre] Skipped the request rule 3 of the extension sieve"), std::string::npos)
             << app.standard_error();
+        // The list the dynamic rule replaced goes from the disk.
+        EXPECT_TRUE(wait_until([&] { return compiled().size() == 1; }, 10s)) << [&] { std::string names; for (auto& [n, _] : compiled()) names += n + " "; return names; }();
         app.terminate();
         ASSERT_TRUE(app.wait_exit(10s));
     }
+    auto kept = compiled();
     // The dynamic rule is kept for the next run, and holds from its first page.
     Program again(test_program("site"));
     json probes = report("sieve-static", again, 2);
@@ -124,6 +136,8 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
     json dynamic = report("sieve-dynamic", again, 2);
     EXPECT_EQ(dynamic["answer"]["before"], json({7})) << dynamic.dump();
     EXPECT_EQ(site.count("/later/one"), 1u);
+    // The same rules: the kept list is loaded, not compiled again.
+    EXPECT_EQ(compiled(), kept);
 }
 
 }  // namespace
