@@ -73,6 +73,7 @@ TEST_F(ExtensionNet, CookiesAsFarAsTheHostPermissionsReach) {
 
 TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
     install("sieve");
+    install("sieve-unasked");  // rules without the permission to apply them
     // Rule 4 takes the frame; rule 5, for every type but the top document,
     // takes the page's own address and leaves the page.
     site.page("/", test_page(R"(<iframe src="/framed/page"></iframe><script>
@@ -86,7 +87,8 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
         addEventListener('load', async () => {
           const r = {image: await tryImage('/guarded/pixel.svg'), shown: await tryImage('/pixel.svg'),
                      fetch: await tryFetch('/guarded/data'), open: await tryFetch('/guarded/open'),
-                     spare: await tryFetch('/spare'), later: await tryFetch('/later/one')};
+                     spare: await tryFetch('/spare'), later: await tryFetch('/later/one'),
+                     unasked: await tryFetch('/unasked')};
           report('sieve-static', r);
           postMessage('sieve-probed', '*');
         });
@@ -101,15 +103,16 @@ TEST_F(ExtensionNet, RequestRulesKeepRequestsFromTheServer) {
     };
     for (const char* svg : {"/guarded/pixel.svg", "/pixel.svg"})
         site.route(svg, [](const Request&) { return Response(200, "image/svg+xml", kPixel); });
-    for (const char* path : {"/guarded/data", "/guarded/open", "/spare", "/later/one", "/framed/page"})
+    for (const char* path : {"/guarded/data", "/guarded/open", "/spare", "/later/one", "/framed/page", "/unasked"})
         site.route(path, [](const Request&) { return Response(200, "text/plain", "ok"); });
     {
         Program app(test_program("site"));
         json probes = report("sieve-static", app);
         // The static rule holds from the first page on; the allow rule of a
-        // higher priority lets its one through; the spare ruleset is off.
+        // higher priority lets its one through; the spare ruleset is off, and
+        // so are the rules of an extension without the permission.
         EXPECT_EQ(probes, json({{"image", "blocked"}, {"shown", "loaded"}, {"fetch", "blocked"}, {"open", 200},
-                                {"spare", 200}, {"later", 200}}))
+                                {"spare", 200}, {"later", 200}, {"unasked", 200}}))
             << probes.dump() << "\n" << app.standard_error();
         json dynamic = report("sieve-dynamic", app);
         EXPECT_EQ(dynamic["answer"], json({{"before", json::array()}, {"rules", {7}},

@@ -19,6 +19,10 @@ bool asks_permission(const ExtensionManifest& m, std::initializer_list<std::stri
     return false;
 }
 
+bool asks_net_requests(const ExtensionManifest& m) {
+    return asks_permission(m, {"declarativeNetRequest", "declarativeNetRequestWithHostAccess"});
+}
+
 void ApiCall::ok(json value) const { reply(dump({{"ok", true}, {"value", std::move(value)}})); }
 
 void ApiCall::fail(const std::string& error) const { reply(dump({{"ok", false}, {"error", error}})); }

@@ -44,6 +44,8 @@ std::string dump(const nlohmann::json& value);
 
 // Whether the manifest names one of `names` among its API permissions.
 bool asks_permission(const ExtensionManifest& manifest, std::initializer_list<std::string_view> names);
+// Whether it names either permission of declarativeNetRequest.
+bool asks_net_requests(const ExtensionManifest& manifest);
 
 // runtime.MessageSender of a call.
 nlohmann::json sender_json(const ApiCall& call);

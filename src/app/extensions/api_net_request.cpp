@@ -9,7 +9,7 @@ using nlohmann::json;
 bool net_request_api(ApiCall& call) {
     const std::string prefix = "declarativeNetRequest.";
     if (!call.api.starts_with(prefix)) return false;
-    if (!asks_permission(call.extension.manifest, {"declarativeNetRequest", "declarativeNetRequestWithHostAccess"})) {
+    if (!asks_net_requests(call.extension.manifest)) {
         call.fail("The extension has no declarativeNetRequest permission");
         return true;
     }

@@ -1,5 +1,6 @@
 #include "app/extensions/net_request_state.h"
 
+#include "app/extensions/api_call.h"
 #include "app/extensions/net_request_rules.h"
 #include "base/log.h"
 #include "shell/files.h"
@@ -32,6 +33,11 @@ NetRequestState::NetRequestState(ExtensionStorage& storage, std::optional<fs::pa
 void NetRequestState::load(const std::string& id, const fs::path& folder, const ExtensionManifest& manifest,
                            std::function<void()> ready) {
     Extension x;
+    // Without the permission its rulesets are not its to apply.
+    if (!asks_net_requests(manifest)) {
+        extensions_[id] = std::move(x);
+        return ready();
+    }
     const json& raw = manifest.raw;
     const json* resources = nullptr;
     if (raw.is_object() && raw.contains("declarative_net_request") && raw["declarative_net_request"].is_object() &&
