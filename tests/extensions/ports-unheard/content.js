@@ -1,0 +1,8 @@
+// A port nobody takes: it disconnects at once with the browsers' error.
+const port = chrome.runtime.connect({name: 'anyone'});
+port.onDisconnect.addListener((p) => {
+  const seen = {lastError: chrome.runtime.lastError?.message ?? null, error: p.error?.message ?? null};
+  let thrown = null;
+  try { p.postMessage('late'); } catch (e) { thrown = e.message; }
+  fetch('http://127.0.0.1:47801/report?name=unheard', {method: 'POST', mode: 'no-cors', body: JSON.stringify({...seen, thrown})});
+});
