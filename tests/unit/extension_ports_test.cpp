@@ -13,6 +13,16 @@ const PortEnd kSitesWorld{7, ""};  // the tab's page itself, no end of anything
 
 using Notices = std::vector<PortNotice>;
 
+// A port of `opener` offered to `offered`, each of which answers.
+int opened(PortRegistry& ports, const PortEnd& opener, const std::vector<std::pair<PortEnd, bool>>& offered) {
+    int port = ports.open(opener);
+    std::vector<PortEnd> ends;
+    for (const auto& [end, heard] : offered) ends.push_back(end);
+    ports.offer(port, ends);
+    for (const auto& [end, heard] : offered) ports.answered(port, end, heard);
+    return port;
+}
+
 TEST(Ports, AnOpenerThatReachesNobodyHearsSoOnceEveryOfferIsAnswered) {
     struct Case {
         const char* what;
@@ -42,10 +52,7 @@ TEST(Ports, AnOpenerThatReachesNobodyHearsSoOnceEveryOfferIsAnswered) {
 
 TEST(Ports, MessagesGoToTheOtherSideOnly) {
     PortRegistry ports;
-    int port = ports.open(kTab);
-    ports.offer(port, {kBackground, kPopup});
-    ports.answered(port, kBackground, true);
-    ports.answered(port, kPopup, false);
+    int port = opened(ports, kTab, {{kBackground, true}, {kPopup, false}});
     EXPECT_EQ(ports.peers(port, kTab), std::vector<PortEnd>{kBackground});
     EXPECT_EQ(ports.peers(port, kBackground), std::vector<PortEnd>{kTab});
     // A world that did not take it, another world of the opener's view, a
@@ -73,10 +80,7 @@ TEST(Ports, WhoHearsAClose) {
     };
     for (const Case& c : cases) {
         PortRegistry ports;
-        int port = ports.open(kTab);
-        ports.offer(port, {kBackground, kPopup});
-        ports.answered(port, kBackground, true);
-        ports.answered(port, kPopup, true);
+        int port = opened(ports, kTab, {{kBackground, true}, {kPopup, true}});
         Notices heard;
         for (const PortEnd& end : c.leaving)
             for (PortNotice& n : ports.close(port, end)) heard.push_back(n);
@@ -97,16 +101,9 @@ TEST(Ports, AListenerThatDisconnectsWhileTakingThePortStillCountsAsHeard) {
 
 TEST(Ports, AGoneDocumentClosesEveryEndInItsView) {
     PortRegistry ports;
-    int from_tab = ports.open(kTab);
-    ports.offer(from_tab, {kBackground, kPopup});
-    ports.answered(from_tab, kBackground, true);
-    ports.answered(from_tab, kPopup, true);
-    int from_popup = ports.open(kPopup);
-    ports.offer(from_popup, {kBackground});
-    ports.answered(from_popup, kBackground, true);
-    int to_tab = ports.open(kBackground);
-    ports.offer(to_tab, {kTab});
-    ports.answered(to_tab, kTab, true);
+    int from_tab = opened(ports, kTab, {{kBackground, true}, {kPopup, true}});
+    int from_popup = opened(ports, kPopup, {{kBackground, true}});
+    int to_tab = opened(ports, kBackground, {{kTab, true}});
 
     // The popup closes: its own port ends for the background; the tab's
     // port still has the background.
