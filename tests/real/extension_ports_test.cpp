@@ -41,14 +41,18 @@ TEST_F(ExtensionPorts, ContentScriptAndBackgroundTalkOnPortsBothWays) {
     EXPECT_TRUE(site.wait_for("/next", 10s));
 }
 
-TEST_F(ExtensionPorts, APortNobodyTakesDisconnectsAtOnce) {
+TEST_F(ExtensionPorts, APortNobodyTakesDisconnectsAtOnceAndAFrameGetsNone) {
     install("ports-unheard");
-    site.page("/", test_page("<p>site</p>"));
+    site.page("/", test_page("<iframe src='/frame'></iframe>"));
+    site.page("/frame", "<!doctype html><p>frame</p>");
     Program app(test_program("site"));
+    const char* thrown = "Attempting to use a disconnected port object";
     const char* nobody = "Could not establish connection. Receiving end does not exist.";
     json r = report("unheard", app);
-    EXPECT_EQ(r, json({{"lastError", nobody}, {"error", nobody}, {"thrown", "Attempting to use a disconnected port object"}}))
-        << r.dump();
+    EXPECT_EQ(r, json({{"lastError", nobody}, {"error", nobody}, {"thrown", thrown}})) << r.dump();
+    const char* refused = "Ports reach a tab's top frame only";
+    r = report("unheard-in-frame", app);
+    EXPECT_EQ(r, json({{"lastError", refused}, {"error", refused}, {"thrown", thrown}})) << r.dump();
 }
 
 TEST_F(ExtensionPorts, APopupTalksToTheBackgroundUntilItsWindowCloses) {

@@ -97,7 +97,11 @@ bool ports_api(ApiCall& call) {
             json event = {
                 {"type", "port"}, {"op", "message"}, {"port", *port}, {"message", call.args.value("message", json())}};
             std::string text = dump(event);
-            for (const PortEnd& to : host.ports().peers(*port, end_of(call))) relay(host, *port, to, text);
+            auto peers = host.ports().peers(*port, end_of(call));
+            // A document the back-forward cache brings back still holds the
+            // ports that closed as it left: they learn it at their first use.
+            if (peers.empty()) tell({{*port, end_of(call), false}});
+            for (const PortEnd& to : peers) relay(host, *port, to, text);
         }
         call.ok();
         return true;
