@@ -211,6 +211,17 @@ void add_user_content(WebKitUserContentManager* manager, const std::vector<UserS
     }
 }
 
+void watch_extension_documents(App& app, WebKitWebView* view) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer app) {
+                         if (e == WEBKIT_LOAD_COMMITTED) static_cast<App*>(app)->extension_document_gone(id_of(v));
+                     }),
+                     &app);
+    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* v, gpointer app) {
+                         static_cast<App*>(app)->extension_document_gone(id_of(WEBKIT_WEB_VIEW(v)));
+                     }),
+                     &app);
+}
+
 bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), channel::kExtension) != 0) return false;
     auto pending = std::make_shared<Pending>(message);
@@ -251,6 +262,7 @@ ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, b
     g_object_ref_sink(engine_->view);
     id_ = id_of(engine_->view);
     keep_committed_document(engine_->view);
+    watch_extension_documents(app, engine_->view);
     g_signal_connect(engine_->view, "user-message-received",
                      G_CALLBACK(+[](WebKitWebView* v, WebKitUserMessage* m, gpointer app) -> gboolean {
                          return receive_extension_message(*static_cast<App*>(app), v, m);

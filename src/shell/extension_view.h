@@ -33,6 +33,8 @@ struct ExtensionMessage {
 using ExtensionReply = std::function<void(const std::string&)>;
 // Who hears extension messages: the id of the view they came from.
 using ExtensionMessageFn = std::function<void(std::uint64_t view, const ExtensionMessage&, ExtensionReply)>;
+// Who hears that the document of a view (by its id) is gone.
+using ExtensionDocumentGoneFn = std::function<void(std::uint64_t view)>;
 
 // An id for the web view of `window` that extension code keeps instead of
 // the window: stable for the view's life and never given to another.

@@ -184,7 +184,8 @@ describe('both namespaces', () => {
 
   it('give every asynchronous call a callback form in chrome and a promise in browser', async () => {
     const { w, sent } = world({ answer: (r) => JSON.stringify({ ok: true, value: r.api }) });
-    const immediate = new Set(['runtime.getURL', 'runtime.getManifest', 'i18n.getMessage', 'i18n.getUILanguage', 'extension.getURL']);
+    const immediate = new Set(['runtime.getURL', 'runtime.getManifest', 'i18n.getMessage', 'i18n.getUILanguage', 'extension.getURL',
+      'runtime.connect', 'tabs.connect']);
     for (const [path, fn] of functionsOf(w.browser)) {
       if (immediate.has(path)) continue;
       const viaPromise = fn.length > 0 ? fn(1) : fn();
@@ -238,7 +239,7 @@ describe('names the program lacks', () => {
   it('read as undefined, so that feature tests do not throw', () => {
     const { w } = world();
     assert.equal(w.chrome.alarms, undefined);
-    assert.equal(w.browser.runtime.connect, undefined);
+    assert.equal(w.browser.runtime.connectNative, undefined);
     assert.throws(() => w.chrome.alarms.create('a'), TypeError);
   });
 

@@ -11,7 +11,7 @@ using nlohmann::json;
 namespace {
 
 // Asked in this order; the first group that knows the call answers it.
-constexpr ApiGroup kEveryScript[] = {runtime_api, storage_api};
+constexpr ApiGroup kEveryScript[] = {runtime_api, storage_api, ports_api};
 constexpr ApiGroup kPagesOnly[] = {tabs_api};
 
 void refuse(const shell::ExtensionReply& reply, const std::string& error) {

@@ -16,6 +16,7 @@
 #include "app/extensions/extension_deferral.h"
 #include "app/extensions/extension_locales.h"
 #include "app/extensions/extension_manifest.h"
+#include "app/extensions/extension_ports.h"
 #include "app/extensions/extension_storage.h"
 #include "app/extensions/extension_tabs.h"
 #include "shell/app.h"
@@ -86,6 +87,7 @@ public:
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
+    PortRegistry& ports() { return ports_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
 
@@ -110,6 +112,7 @@ private:
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
+    PortRegistry ports_;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<ExtensionDeferral> deferral_;
 };
