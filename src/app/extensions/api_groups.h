@@ -11,5 +11,8 @@ bool storage_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool alarms_api(ApiCall& call);
+bool notifications_api(ApiCall& call);
+bool downloads_api(ApiCall& call);
 
 }  // namespace vyre::extensions

@@ -86,6 +86,8 @@ public:
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
+    // The host's timer on the main loop.
+    Timer& timer() { return *timer_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
 
