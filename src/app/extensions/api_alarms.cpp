@@ -33,13 +33,6 @@ json alarm_json(const Alarm& alarm) {
     return out;
 }
 
-std::shared_ptr<Alarms> alarms_of(shell::App& app) {
-    if (auto alarms = app.state<Alarms>()) return alarms;
-    auto made = std::make_shared<Alarms>();
-    app.manage(made);
-    return made;
-}
-
 void arm(ExtensionHost& host, const std::shared_ptr<Alarms>& alarms);
 
 void fire_due(ExtensionHost& host, const std::shared_ptr<Alarms>& alarms) {
@@ -89,9 +82,9 @@ Result<AlarmRequest> alarm_request(const json& info) {
 
 bool alarms_api(ApiCall& call) {
     if (!call.api.starts_with("alarms.")) return false;
-    auto alarms = alarms_of(call.host.app());
+    auto alarms = call.host.app().ensure_state<Alarms>();
     AlarmSchedule& schedule = alarms->schedules[call.sender.id];
-    std::string name = call.args.contains("name") && call.args["name"].is_string() ? call.args["name"].get<std::string>() : "";
+    std::string name = text_member(call.args, "name");
     if (call.api == "alarms.create") {
         auto request = alarm_request(call.args.value("info", json()));
         auto alarm = request ? plan_alarm(name, *request, now_ms()) : Result<Alarm>(fail(request.error()));

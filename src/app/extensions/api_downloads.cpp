@@ -28,13 +28,6 @@ struct Downloads {
     int last_id = 0;
 };
 
-std::shared_ptr<Downloads> downloads_of(shell::App& app) {
-    if (auto state = app.state<Downloads>()) return state;
-    auto made = std::make_shared<Downloads>();
-    app.manage(made);
-    return made;
-}
-
 std::string iso_time_now() {
     using namespace std::chrono;
     auto now = system_clock::now();
@@ -103,14 +96,11 @@ void ended(ExtensionHost& host, const std::weak_ptr<Downloads>& weak, int id, Re
 bool downloads_api(ApiCall& call) {
     if (!call.api.starts_with("downloads.")) return false;
     ExtensionHost& host = call.host;
-    auto state = downloads_of(host.app());
+    auto state = host.app().ensure_state<Downloads>();
     const std::string extension = call.sender.id;
     if (call.api == "downloads.download") {
         const json options = call.args.value("options", json::object());
-        auto text = [&options](const char* key) {
-            auto found = options.is_object() ? options.find(key) : options.end();
-            return found != options.end() && found->is_string() ? found->get<std::string>() : std::string();
-        };
+        auto text = [&options](const char* key) { return text_member(options, key); };
         auto url = Url::parse(text("url"));
         if (!url || !url->is_http()) return call.fail("Invalid URL: " + text("url")), true;
         int id = ++state->last_id;

@@ -19,13 +19,6 @@ struct Notifications {
     unsigned made = 0;  // for ids the extension leaves to us
 };
 
-std::shared_ptr<Notifications> notifications_of(shell::App& app) {
-    if (auto state = app.state<Notifications>()) return state;
-    auto made = std::make_shared<Notifications>();
-    app.manage(made);
-    return made;
-}
-
 // The server's key: apart from the site's ("label|id"), whose labels have no ':'.
 std::string server_key(const std::string& extension, const std::string& id) {
     return "extension:" + extension + "|" + id;
@@ -36,24 +29,19 @@ void tell_pages(ExtensionHost& host, const std::string& extension, json event) {
     host.when_background_ready(extension, [&host, extension, event] { broadcast_event(host, extension, event, false); });
 }
 
-std::string text_option(const json& object, const char* key) {
-    auto found = object.find(key);
-    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 bool notifications_api(ApiCall& call) {
     if (!call.api.starts_with("notifications.")) return false;
     ExtensionHost& host = call.host;
-    auto state = notifications_of(host.app());
+    auto state = host.app().ensure_state<Notifications>();
     const std::string extension = call.sender.id;
     auto* plugin = host.app().plugin<shell::NotificationPlugin>();
     if (call.api == "notifications.create") {
         const json options = call.args.value("options", json::object());
         if (!options.is_object() || !options.contains("title") || !options.contains("message"))
             return call.fail("notifications.create needs a title and a message"), true;
-        std::string id = text_option(call.args, "id");
+        std::string id = text_member(call.args, "id");
         if (id.empty()) id = "vyre-notification-" + std::to_string(++state->made);
         if (!plugin) return call.fail("No notification server"), true;
         std::weak_ptr<Notifications> weak = state;
@@ -64,7 +52,7 @@ bool notifications_api(ApiCall& call) {
             tell_pages(host, extension, {{"what", "closed"}, {"id", id}, {"byUser", by_user}});
         };
         plugin->show(
-            server_key(extension, id), text_option(options, "title"), text_option(options, "message"),
+            server_key(extension, id), text_member(options, "title"), text_member(options, "message"),
             [&host, extension, id] { tell_pages(host, extension, {{"what", "clicked"}, {"id", id}}); },
             [reply = call.reply, weak, extension, id](Result<void> shown) {
                 if (!shown) {
@@ -78,7 +66,7 @@ bool notifications_api(ApiCall& call) {
         return true;
     }
     if (call.api == "notifications.clear") {
-        std::string id = text_option(call.args, "id");
+        std::string id = text_member(call.args, "id");
         bool was = state->shown[extension].erase(id) > 0;
         if (was && plugin) plugin->withdraw(server_key(extension, id));
         call.ok(was);
