@@ -150,6 +150,14 @@ public:
         auto it = state_.find(std::type_index(typeid(T)));
         return it == state_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
     }
+    // The state of type T, made empty on first use.
+    template <typename T>
+    std::shared_ptr<T> ensure_state() {
+        if (auto found = state<T>()) return found;
+        auto made = std::make_shared<T>();
+        manage(made);
+        return made;
+    }
     template <typename P>
     P* plugin() const {
         for (auto& p : builder_.plugins_)

@@ -219,13 +219,13 @@ describe('both namespaces', () => {
 
 describe('names the program lacks', () => {
   const reads = [
-    ['a namespace', (w) => w.chrome.alarms, ['alarms']],
+    ['a namespace', (w) => w.chrome.webRequest, ['webRequest']],
     ['a function of a namespace it has', (w) => w.browser.tabs.executeScript, ['tabs.executeScript']],
     ['an event', (w) => w.chrome.tabs.onActivated, ['tabs.onActivated']],
     ['a member of a storage area', (w) => w.chrome.storage.local.getBytesInUse, ['storage.local.getBytesInUse']],
-    ['the same name in both namespaces, twice', (w) => [w.chrome.alarms, w.browser.alarms, w.chrome.alarms], ['alarms']],
+    ['the same name in both namespaces, twice', (w) => [w.chrome.webRequest, w.browser.webRequest, w.chrome.webRequest], ['webRequest']],
     ['a name it has', (w) => [w.chrome.runtime.id, w.browser.tabs.query, w.chrome.runtime.onMessage.addListener], []],
-    ['an in test', (w) => 'alarms' in w.chrome, []],
+    ['an in test', (w) => 'webRequest' in w.chrome, []],
     ['a promise test', (w) => w.browser.then, []],
   ];
   for (const [name, read, reported] of reads) {
@@ -238,9 +238,9 @@ describe('names the program lacks', () => {
 
   it('read as undefined, so that feature tests do not throw', () => {
     const { w } = world();
-    assert.equal(w.chrome.alarms, undefined);
+    assert.equal(w.chrome.webRequest, undefined);
     assert.equal(w.browser.runtime.connectNative, undefined);
-    assert.throws(() => w.chrome.alarms.create('a'), TypeError);
+    assert.throws(() => w.chrome.webRequest.onBeforeRequest.addListener(() => {}), TypeError);
   });
 
   it('count in content scripts too', () => {

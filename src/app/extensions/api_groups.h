@@ -12,6 +12,9 @@ bool ports_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool alarms_api(ApiCall& call);
+bool notifications_api(ApiCall& call);
+bool downloads_api(ApiCall& call);
 
 // The ports of a view's gone document close, and their other ends hear it.
 void ports_document_gone(ExtensionHost& host, std::uint64_t view);

@@ -88,6 +88,8 @@ public:
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
     PortRegistry& ports() { return ports_; }
+    // The host's timer on the main loop.
+    Timer& timer() { return *timer_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
 
