@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 
 #include "support/extension_test.h"
@@ -12,13 +13,24 @@ namespace {
 
 using nlohmann::json;
 
-using ExtensionScripting = ExtensionTest;
+namespace fs = std::filesystem;
+
+class ExtensionScripting : public ExtensionTest {
+protected:
+    // A fixture with the helpers its background page shares with the others.
+    fs::path install_with_helpers(const std::string& fixture, const std::string& as) {
+        const fs::path source = fs::path(VYRE_TEST_SOURCE_DIR) / "extensions";
+        fs::path folder = install_from(source / fixture, as);
+        fs::copy_file(source / "scripting-helpers.js", folder / "scripting-helpers.js");
+        return folder;
+    }
+};
 
 constexpr const char* kPage = R"(<title>Inkwell</title><p id="word">inkwell</p><ul><li>a</li><li>b</li></ul>
   <script>window.listFont = () => getComputedStyle(document.querySelector('li')).fontSize;</script>)";
 
 TEST_F(ExtensionScripting, TabsCallsRunAndStyleInTheExtensionsWorld) {
-    install("ink");
+    install_with_helpers("ink", "ink");
     // Beside the extension's folder, which a file path may not leave.
     std::ofstream(extensions() / "ink-outside.js") << "'outside'";
     site.page("/", test_page(kPage));
@@ -42,7 +54,7 @@ TEST_F(ExtensionScripting, TabsCallsRunAndStyleInTheExtensionsWorld) {
 }
 
 TEST_F(ExtensionScripting, ScriptingRunsFunctionsAndFilesAndStylesTheTarget) {
-    install("quill");
+    install_with_helpers("quill", "quill");
     site.page("/", test_page(kPage));
     Program app(test_program("site"));
     json r = report("quill", app);
@@ -60,8 +72,12 @@ TEST_F(ExtensionScripting, ScriptingRunsFunctionsAndFilesAndStylesTheTarget) {
 }
 
 TEST_F(ExtensionScripting, ActiveTabReachesTheActiveTabAndNoHostPermissionReachesNone) {
-    install("stamp");
-    install("blot");
+    install_with_helpers("stamp", "stamp");
+    // The same, with a host permission elsewhere and no activeTab.
+    std::ofstream(install_with_helpers("stamp", "blot") / "manifest.json")
+        << R"({"manifest_version": 2, "name": "Blot", "version": "1",
+               "permissions": ["storage", "https://elsewhere.example/*"],
+               "background": {"scripts": ["scripting-helpers.js", "background.js"]}})";
     site.page("/", test_page(kPage));
     Program app(test_program("site"));
     EXPECT_EQ(report("stamp", app), json({{"script", {{"value", {"/"}}}}, {"style", {{"value", nullptr}}}}));

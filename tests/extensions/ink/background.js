@@ -1,16 +1,8 @@
 // tabs.executeScript/insertCSS/removeCSS on the site's tab, each step reported.
-const report = (name, value) =>
-  fetch('http://127.0.0.1:47801/report?name=' + name, {method: 'POST', mode: 'no-cors', body: JSON.stringify(value)});
-const outcome = (promise) => promise.then((value) => ({value}), (error) => ({error: String(error.message)}));
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const color = (tabId) => browser.tabs.executeScript(tabId, {code: "getComputedStyle(document.getElementById('word')).color"});
 
 (async () => {
-  let tab;
-  while (!tab) {
-    [tab] = (await browser.tabs.query({status: 'complete'})).filter((t) => t.url.startsWith('http://127.0.0.1:'));
-    if (!tab) await pause(50);
-  }
+  const tab = await siteTab();
   const out = {};
   out.code = await outcome(browser.tabs.executeScript(tab.id, {code: "document.getElementById('word').textContent"}));
   out.file = await outcome(browser.tabs.executeScript({file: '/probe.js'}));

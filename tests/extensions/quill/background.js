@@ -1,15 +1,7 @@
 // scripting.executeScript/insertCSS/removeCSS on the site's tab, each step reported.
-const report = (name, value) =>
-  fetch('http://127.0.0.1:47801/report?name=' + name, {method: 'POST', mode: 'no-cors', body: JSON.stringify(value)});
-const outcome = (promise) => promise.then((value) => ({value}), (error) => ({error: String(error.message)}));
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 (async () => {
-  let tab;
-  while (!tab) {
-    [tab] = (await browser.tabs.query({status: 'complete'})).filter((t) => t.url.startsWith('http://127.0.0.1:'));
-    if (!tab) await pause(50);
-  }
+  const tab = await siteTab();
   const target = {tabId: tab.id};
   // What the page itself reports of its list's style, asked in the page's world.
   const size = () => browser.scripting.executeScript({target, world: 'MAIN', func: () => window.listFont()});
