@@ -34,6 +34,7 @@ TEST_F(ExtensionScripting, TabsCallsRunAndStyleInTheExtensionsWorld) {
     // Beside the extension's folder, which a file path may not leave.
     std::ofstream(extensions() / "ink-outside.js") << "'outside'";
     site.page("/", test_page(kPage));
+    site.page("/next", test_page(kPage));
     Program app(test_program("site"));
     json r = report("ink", app);
     EXPECT_EQ(r["code"], json({{"value", {"inkwell"}}}));
@@ -51,6 +52,7 @@ TEST_F(ExtensionScripting, TabsCallsRunAndStyleInTheExtensionsWorld) {
     EXPECT_EQ(r["inserted"], json({{"value", {"rgb(0, 128, 0)"}}})) << r.dump();
     EXPECT_EQ(r["remove"], json({{"value", nullptr}})) << r.dump();
     EXPECT_EQ(r["removed"], r["before"]) << r.dump();
+    EXPECT_EQ(r["next"], r["before"]) << r.dump();
 }
 
 TEST_F(ExtensionScripting, ScriptingRunsFunctionsAndFilesAndStylesTheTarget) {

@@ -18,5 +18,11 @@ const color = (tabId) => browser.tabs.executeScript(tabId, {code: "getComputedSt
   out.inserted = await outcome(color(tab.id));
   out.remove = await outcome(browser.tabs.removeCSS(tab.id, {file: 'ink.css'}));
   out.removed = await outcome(color(tab.id));
+  // A sheet belongs to its document: the tab's next page is without it.
+  await browser.tabs.insertCSS(tab.id, {file: 'ink.css'});
+  await browser.tabs.executeScript(tab.id, {code: "location.assign('/next')"});
+  while (!(await browser.tabs.query({status: 'complete'})).some((t) => t.url.endsWith('/next')))
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  out.next = await outcome(color(tab.id));
   report('ink', out);
 })();
