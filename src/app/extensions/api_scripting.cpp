@@ -1,6 +1,9 @@
 // tabs.executeScript/insertCSS/removeCSS and scripting: an extension's code
 // and styles in a tab its host permissions reach. The engine runs code in a
-// view's main frame only, so that is the one frame these reach.
+// view's main frame only, so that is the one frame code reaches; styles
+// reach every frame when asked.
+#include <algorithm>
+
 #include "app/extensions/api_groups.h"
 #include "app/extensions/content_scripts.h"
 #include "app/extensions/host_permissions.h"
