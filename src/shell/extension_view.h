@@ -48,6 +48,13 @@ using CallDone = std::function<void(std::optional<std::string>)>;
 void call_in_view(std::uint64_t view, const std::string& world, const std::string& body, const std::string& data,
                   CallDone done = {});
 
+// `style` in the view's current document, until removed or the view loads
+// another; false when the view is gone. Main thread.
+bool add_view_style(std::uint64_t view, const UserStyle& style);
+// Removes one sheet that add_view_style gave the view, equal to `style`;
+// false when it has none such.
+bool remove_view_style(std::uint64_t view, const UserStyle& style);
+
 // A web view of no window (a background page), or the content of a
 // PageWindow, on the application's web context.
 class ExtensionView {

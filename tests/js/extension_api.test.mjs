@@ -94,6 +94,67 @@ describe('what each world is offered', () => {
   });
 });
 
+describe('code and styles in a tab', () => {
+  const details = { code: 'document.title' };
+  const sentBy = async (run) => {
+    const { w, sent } = world({ answer: () => JSON.stringify({ ok: true, value: ['x'] }) });
+    const result = await run(w);
+    return { result: plain(result), sent: plain(sent) };
+  };
+
+  // The tab id is optional before the details; absent, null or undefined
+  // all stand for the active tab.
+  const tabsForms = [
+    ['details alone', (w) => w.browser.tabs.executeScript(details), 'tabs.executeScript', null],
+    ['a tab id', (w) => w.browser.tabs.executeScript(5, details), 'tabs.executeScript', 5],
+    ['a null tab id', (w) => w.browser.tabs.insertCSS(null, details), 'tabs.insertCSS', null],
+    ['an undefined tab id', (w) => w.browser.tabs.removeCSS(undefined, details), 'tabs.removeCSS', null],
+    ['a callback', (w) => new Promise((resolve) => w.chrome.tabs.executeScript(7, details, resolve)), 'tabs.executeScript', 7],
+    ['a callback and no tab id', (w) => new Promise((resolve) => w.chrome.tabs.executeScript(details, resolve)), 'tabs.executeScript', null],
+  ];
+  for (const [name, run, api, tabId] of tabsForms) {
+    it(`reads tabs' call with ${name}`, async () => {
+      const { result, sent } = await sentBy(run);
+      assert.deepEqual(sent, [{ api, args: { tabId, details } }]);
+      assert.deepEqual(result, ['x']);
+    });
+  }
+
+  it('sends a function as its source, with its arguments and the rest of the injection', async () => {
+    const target = { tabId: 3, frameIds: [0] };
+    const { sent } = await sentBy((w) => w.browser.scripting.executeScript({ target, func: (a, b) => a + b, args: [1, 2], world: 'MAIN' }));
+    assert.deepEqual(sent, [{ api: 'scripting.executeScript',
+                              args: { injection: { target, func: '(a, b) => a + b', args: [1, 2], world: 'MAIN' } } }]);
+  });
+
+  it('takes the older name of the function too', async () => {
+    const { sent } = await sentBy((w) => w.browser.scripting.executeScript({ target: { tabId: 1 }, function: function f() { return 1; } }));
+    assert.deepEqual(sent[0].args.injection, { target: { tabId: 1 }, func: 'function f() { return 1; }' });
+  });
+
+  it('sends styles and files as they are', async () => {
+    const { sent } = await sentBy(async (w) => {
+      await w.browser.scripting.insertCSS({ target: { tabId: 1 }, css: 'p{}' });
+      await w.chrome.scripting.removeCSS({ target: { tabId: 1 }, files: ['a.css'] });
+    });
+    assert.deepEqual(sent, [{ api: 'scripting.insertCSS', args: { injection: { target: { tabId: 1 }, css: 'p{}' } } },
+                            { api: 'scripting.removeCSS', args: { injection: { target: { tabId: 1 }, files: ['a.css'] } } }]);
+  });
+
+  it('refuses what is no injection or no function without asking native code', async () => {
+    const { w, sent } = world();
+    await assert.rejects(w.browser.scripting.executeScript(), /needs an injection/);
+    await assert.rejects(w.browser.scripting.executeScript({ target: { tabId: 1 }, func: 'alert(1)' }), /'func' must be a function/);
+    assert.deepEqual(sent, []);
+  });
+
+  it('is not offered to content scripts', () => {
+    const { w } = world({ info: { ...INFO, contentScript: true } });
+    assert.equal(w.browser.scripting, undefined);
+    assert.equal(w.chrome.scripting, undefined);
+  });
+});
+
 describe('i18n', () => {
   for (const [name, subs, expected] of [
     ['greeting', ['Ann', 'Bo'], 'Hello Ann, from Bo'],
@@ -220,7 +281,7 @@ describe('both namespaces', () => {
 describe('names the program lacks', () => {
   const reads = [
     ['a namespace', (w) => w.chrome.webRequest, ['webRequest']],
-    ['a function of a namespace it has', (w) => w.browser.tabs.executeScript, ['tabs.executeScript']],
+    ['a function of a namespace it has', (w) => w.browser.tabs.duplicate, ['tabs.duplicate']],
     ['an event', (w) => w.chrome.tabs.onActivated, ['tabs.onActivated']],
     ['a member of a storage area', (w) => w.chrome.storage.local.getBytesInUse, ['storage.local.getBytesInUse']],
     ['the same name in both namespaces, twice', (w) => [w.chrome.webRequest, w.browser.webRequest, w.chrome.webRequest], ['webRequest']],

@@ -12,6 +12,7 @@ bool ports_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool scripting_api(ApiCall& call);
 bool alarms_api(ApiCall& call);
 bool notifications_api(ApiCall& call);
 bool downloads_api(ApiCall& call);

@@ -138,7 +138,8 @@ void ExtensionHost::load(const fs::path& folder) {
     x->locales = load_locales(folder, x->manifest.default_locale, ui_language_);
     x->base_url = std::string(shell::kExtensionScheme) + "://" + x->host + "/";
     x->page_prelude = prelude(*x, false);
-    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), prelude(*x, true));
+    x->content_prelude = prelude(*x, true);
+    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), x->content_prelude);
     if (!parts) return log("Could not load the extension " + id + ": " + parts.error());
     for (auto& s : parts->scripts) window_scripts_.push_back(std::move(s));
     for (auto& s : parts->styles) window_styles_.push_back(std::move(s));

@@ -32,6 +32,7 @@ public:
         Locales locales;
         std::string base_url;      // "webkit-extension://<host>/"
         std::string page_prelude;  // the API for its own pages
+        std::string content_prelude;  // its content scripts' channel and API
         std::unique_ptr<shell::ExtensionView> background;
         bool background_ready = false;  // its page has loaded (or has none)
         std::vector<std::function<void()>> waiting;  // for the background
