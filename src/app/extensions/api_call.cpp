@@ -11,6 +11,12 @@ using nlohmann::json;
 
 std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+std::string text_member(const json& object, const char* name) {
+    if (!object.is_object()) return {};
+    auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 bool asks_permission(const ExtensionManifest& m, std::initializer_list<std::string_view> names) {
     for (const auto* list : {&m.permissions, &m.optional_permissions})
         for (const std::string& p : *list)

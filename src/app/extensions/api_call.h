@@ -42,6 +42,8 @@ inline constexpr const char* kNoReceiver = "Could not establish connection. Rece
 
 std::string dump(const nlohmann::json& value);
 
+// A text member of `object`; empty when absent or of another type.
+std::string text_member(const nlohmann::json& object, const char* name);
 // Whether the manifest names one of `names` among its API permissions.
 bool asks_permission(const ExtensionManifest& manifest, std::initializer_list<std::string_view> names);
 // Whether it names either permission of declarativeNetRequest.
