@@ -220,11 +220,24 @@ std::optional<std::string> ExtensionHost::page_url(const Extension& x, const std
     return url->text();
 }
 
+namespace {
+
+// Where the extension's pages may read across origins: its host
+// permissions, every one granted.
+std::vector<std::string> reached_patterns(const ExtensionManifest& manifest) {
+    std::vector<std::string> hosts = manifest.host_permissions;
+    hosts.insert(hosts.end(), manifest.optional_host_permissions.begin(), manifest.optional_host_permissions.end());
+    return engine_patterns(hosts);
+}
+
+}  // namespace
+
 std::unique_ptr<shell::ExtensionView> ExtensionHost::make_hidden_view(const Extension& x) {
     shell::UserScript api;
     api.source = x.page_prelude;
     auto view = std::make_unique<shell::ExtensionView>(app_, std::vector<shell::UserScript>{api}, incognito_);
     note_view(view->id(), x.id);
+    shell::allow_cross_origin(view->id(), reached_patterns(x.manifest));
     return view;
 }
 
@@ -233,6 +246,7 @@ std::unique_ptr<shell::PageWindow> ExtensionHost::make_page_window(const Extensi
     api.source = x.page_prelude;
     auto window = std::make_unique<shell::PageWindow>(app_, title, std::vector<shell::UserScript>{api}, incognito_);
     note_view(window->view_id(), x.id);
+    shell::allow_cross_origin(window->view_id(), reached_patterns(x.manifest));
     return window;
 }
 
