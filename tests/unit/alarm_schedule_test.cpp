@@ -40,7 +40,9 @@ TEST(AlarmPlan, FirstTimeAndPeriodFromWhatWasAsked) {
         EXPECT_EQ(alarm->name, "a");
         EXPECT_DOUBLE_EQ(alarm->scheduled_time, c.scheduled);
         ASSERT_EQ(alarm->period_minutes.has_value(), c.period.has_value());
-        if (c.period) EXPECT_DOUBLE_EQ(*alarm->period_minutes, *c.period);
+        if (c.period) {
+            EXPECT_DOUBLE_EQ(*alarm->period_minutes, *c.period);
+        }
     }
 }
 
