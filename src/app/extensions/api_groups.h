@@ -11,5 +11,6 @@ bool storage_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool action_api(ApiCall& call);
 
 }  // namespace vyre::extensions
