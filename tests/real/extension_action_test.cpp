@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "support/accessible_menu.h"
@@ -146,8 +147,34 @@ TEST_F(ExtensionAction, APopupWindowTakesItsContentsSizeAndFollowsIt) {
     auto windows = shown_titled(app, "Pocket");
     ASSERT_EQ(windows.size(), 2u);
     for (const auto& w : windows) {
-        if (w.id == options->id) EXPECT_EQ(std::make_pair(w.width, w.height), std::make_pair(420, 620));
+        if (w.id == options->id) {
+            EXPECT_EQ(std::make_pair(w.width, w.height), std::make_pair(420, 620));
+        }
     }
+}
+
+TEST_F(ExtensionAction, APageActionsItemShowsOnceShownInTheTab) {
+    WindowManager wm{session};
+    install("lantern");
+    Program app(test_program("site"));
+    unsigned long main = x.wait_for_shown_app_window(app.pid(), 20s);
+    json ready = report("ready", app);
+    EXPECT_EQ(ready["shown"], false) << ready.dump();
+    EXPECT_EQ(ready["browserAction"], "undefined") << ready.dump();
+    auto visible = [](const std::vector<AccessibleItem>& items) {
+        return std::count_if(items.begin(), items.end(), [](const auto& i) { return i.visible; });
+    };
+    // The menu is there, its one item hidden.
+    auto items = items_when(app, [](const auto& i) { return !i.empty(); });
+    EXPECT_EQ(visible(items), 0) << labels(items);
+
+    x.type_keys(main, "s");
+    json shown = report("shown", app);
+    EXPECT_EQ(shown, json({{"tabId", ready["tabId"]}, {"shown", true}})) << shown.dump();
+    items = items_when(app, [&](const auto& i) { return visible(i) == 1; });
+    EXPECT_EQ(labels(items), "Lantern\n") << app.standard_error();
+    choose(main, "Down");
+    EXPECT_EQ(report("clicked", app), json({{"tabId", ready["tabId"]}}));
 }
 
 }  // namespace
