@@ -15,7 +15,7 @@ namespace vyre {
 struct ExtensionEntry {
     std::string identifier, display_name;
     bool has_page = false;
-    bool has_options = false;  // an options page besides the popup its page is
+    bool has_options = false;  // an options page besides its popup or its action's item
     bool has_action = false;   // its item is its action, popup or not
 };
 

@@ -126,6 +126,8 @@ TEST_F(ExtensionTree, OptionsBesideAPopup) {
         {R"({"action": {"default_popup": "p.html"}, "options_page": "/"})", false},
         {R"({"action": {"default_popup": "/"}, "options_page": "o.html"})", false},
         {R"({"action": {"default_popup": "p.html"}, "options_ui": {"page": 3}})", false},
+        {R"({"browser_action": {}, "options_page": "o.html"})", true},  // an action's item besides
+        {R"({"browser_action": {}})", false},
     };
     for (const auto& c : cases) {
         auto r = record("ext", c.manifest);

@@ -94,7 +94,11 @@ void set_pages(ExtensionRecord& record, const json& manifest) {
         record.options_too = record.page && options && *options;
         return;
     }
-    if (auto options = page_at_places(manifest, kOptionsPlaces)) record.page = *options;
+    if (auto options = page_at_places(manifest, kOptionsPlaces)) {
+        record.page = *options;
+        // The item of an action without a popup is the action's.
+        record.options_too = record.action && record.page;
+    }
 }
 
 }  // namespace

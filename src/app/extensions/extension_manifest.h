@@ -21,7 +21,7 @@ struct ExtensionRecord {
     std::string id;                   // the folder's name
     std::string name;                 // display name; the id when there is none
     std::optional<std::string> page;  // relative to the extension's root, no leading "/"
-    bool options_too = false;         // `page` is its popup, and it has an options page as well
+    bool options_too = false;         // an options page besides its popup or its action's item
     bool action = false;              // an action, browser_action or page_action, popup or not
 
     bool operator==(const ExtensionRecord&) const = default;

@@ -45,7 +45,8 @@ const measure = () => {
 };
 const differs = (size) => !last || size[0] !== last[0] || size[1] !== last[1];
 const now = measure();
-if (differs(now) || typeof ResizeObserver !== 'function') return differs(now) ? JSON.stringify(now) : null;
+if (differs(now)) return JSON.stringify(now);
+if (typeof ResizeObserver !== 'function') return null;
 return await new Promise((resolve) => {
   const observer = new ResizeObserver(() => {
     const size = measure();
@@ -63,8 +64,9 @@ return await new Promise((resolve) => {
 void follow_content(shell::App& app, const std::string& key, std::uint64_t view, const std::string& last) {
     shell::call_in_view(view, "", kMeasureContent, last, [&app, key, view](std::optional<std::string> answer) {
         auto windows = app.state<PageWindows>();
-        auto open = windows ? windows->by_key.find(key) : decltype(windows->by_key.end()){};
-        if (!answer || !windows || open == windows->by_key.end() || open->second->view_id() != view) return;
+        if (!answer || !windows) return;
+        auto open = windows->by_key.find(key);
+        if (open == windows->by_key.end() || open->second->view_id() != view) return;
         auto size = vyre::json::parse(*answer);
         if (!size || !size->value.is_array() || size->value.size() != 2 || !size->value[0].is_number() ||
             !size->value[1].is_number())
