@@ -8,7 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev
   nlohmann-json3-dev libpsl-dev libcurl4-openssl-dev libssl-dev libnotify-dev libsecret-1-dev
-  libkeybinder-3.0-dev libdbusmenu-glib-dev
+  libkeybinder-3.0-dev libdbusmenu-glib-dev libatspi2.0-dev
   googletest libgtest-dev
   xvfb xauth dbus dbus-x11 at-spi2-core
   xdotool openbox curl

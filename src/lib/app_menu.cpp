@@ -1,5 +1,6 @@
 #include "lib/app_menu.h"
 
+#include "app/extensions/extension_host.h"
 #include "app/extensions/extension_page_windows.h"
 #include "app/navigation/navigation.h"
 #include "app/window/page_address.h"
@@ -133,7 +134,21 @@ Result<void> install_app_menu(shell::App& app, const StartupFlags& flags, const 
         return menu_key_before_page(host, window.label(), id);
     };
     app.set_menu_bar(std::move(spec));
+    app.manage(std::make_shared<extensions::ActionWatcher>(
+        extensions::ActionWatcher{[&app] { sync_extension_actions(app); }}));
     return {};
+}
+
+void sync_extension_actions(shell::App& app) {
+    auto* host = extensions::ExtensionHost::of(app);
+    if (!host) return;
+    auto tab = host->tabs().active_tab(host->view_facts());
+    for (const extensions::ExtensionRecord& record : host->records()) {
+        const extensions::ActionState* action = host->action(record.id);
+        if (!action) continue;
+        auto item = extensions::action_menu_item(*action, tab ? std::optional<int>(tab->id) : std::nullopt, record.name);
+        app.set_menu_item(extension_item_id(record.id), item.label, item.enabled, item.visible);
+    }
 }
 
 void sync_menu_marks(shell::Window& window) {

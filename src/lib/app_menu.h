@@ -11,9 +11,13 @@
 namespace vyre {
 
 // Builds the menu in the interface language and gives it to every window;
-// `extensions` with a page get an item in the Extensions submenu.
+// `extensions` with a page or an action get an item in the Extensions
+// submenu.
 Result<void> install_app_menu(shell::App& app, const StartupFlags& flags,
                               const std::vector<ExtensionEntry>& extensions = {});
+
+// The extensions' items show what their actions do for the active tab.
+void sync_extension_actions(shell::App& app);
 
 // The Always on Top mark of `window`'s menu follows the window.
 void sync_menu_marks(shell::Window& window);

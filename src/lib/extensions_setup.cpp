@@ -17,7 +17,7 @@ std::filesystem::path extensions_directory(const std::filesystem::path& data_dir
 
 std::vector<ExtensionEntry> extension_menu_entries(const std::vector<extensions::ExtensionRecord>& records) {
     std::vector<ExtensionEntry> entries;
-    for (const auto& r : records) entries.push_back({r.id, r.name, r.page.has_value(), r.options_too});
+    for (const auto& r : records) entries.push_back({r.id, r.name, r.page.has_value(), r.options_too, r.action});
     return entries;
 }
 

@@ -84,6 +84,8 @@ void Handlers::window_event(Window& window, shell::WindowEvent& event) const {
     bool is_main = window.label() == window::kMainWindowLabel;
     if (event.kind == Kind::Focused) {
         sync_menu_marks(window);
+        // The active tab is this window's now.
+        sync_extension_actions(window.app());
         if (is_main) notify::sync_badge_on_focus(window.app());
     }
     if (event.kind == Kind::Unfocused && flags.popover_mode && is_main) popover_focus_lost(window);

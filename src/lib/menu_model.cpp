@@ -200,6 +200,10 @@ std::string app_menu_name(std::string_view product_name, std::string_view packag
 
 std::string program_name(std::string_view product_name) { return app_menu_name(product_name, kPackageName); }
 
+std::string extension_item_id(std::string_view identifier) {
+    return std::string(kExtensionIdPrefix) + std::string(identifier);
+}
+
 shell::MenuBar build_menu_model(const MenuInputs& inputs) {
     const Builder b(inputs.language);
     shell::MenuBar bar;
@@ -212,9 +216,8 @@ shell::MenuBar build_menu_model(const MenuInputs& inputs) {
 
     Submenu extensions{b.text(T::Extensions), {}};
     for (const ExtensionEntry& x : inputs.extensions) {
-        if (!x.has_page) continue;
-        extensions.entries.emplace_back(
-            MenuItem{std::string(kExtensionIdPrefix) + x.identifier, x.display_name, true, std::nullopt});
+        if (!x.has_page && !x.has_action) continue;
+        extensions.entries.emplace_back(MenuItem{extension_item_id(x.identifier), x.display_name, true, std::nullopt});
         if (x.has_options)
             extensions.entries.emplace_back(MenuItem{std::string(kExtensionOptionsPrefix) + x.identifier,
                                                      x.display_name + " – " + b.text(T::ExtensionOptions), true,

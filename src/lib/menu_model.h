@@ -15,7 +15,8 @@ namespace vyre {
 struct ExtensionEntry {
     std::string identifier, display_name;
     bool has_page = false;
-    bool has_options = false;  // an options page besides the popup its page is
+    bool has_options = false;  // an options page besides its popup or its action's item
+    bool has_action = false;   // its item is its action, popup or not
 };
 
 struct MenuInputs {
@@ -32,8 +33,11 @@ std::string app_menu_name(std::string_view product_name, std::string_view packag
 // The program's name, as its menu, its windows' titles and About show it.
 std::string program_name(std::string_view product_name);
 
+// The id of the extension's own item in the Extensions submenu.
+std::string extension_item_id(std::string_view identifier);
+
 // The whole menu bar: application submenu, File, Edit, View, Navigation,
-// Extensions (only when an extension has a page), Window, Help.
+// Extensions (only when an extension has a page or an action), Window, Help.
 shell::MenuBar build_menu_model(const MenuInputs& inputs);
 
 // One line per entry, indented under its submenu title; stable, for tests

@@ -105,6 +105,9 @@ public:
     // Sets the mark of the check items `id` in the menu bar of `window`, or
     // of every window when null, without reporting it as a choice.
     void set_menu_check(const std::string& id, const Window* window, bool checked);
+    // Changes the items `id` (not check items) in every window's menu bar,
+    // and in the windows built later.
+    void set_menu_item(const std::string& id, const std::string& label, bool enabled, bool visible);
 
     // Receives the downloads the engine makes itself.
     void set_download_hook(DownloadHook hook) { download_hook_ = std::move(hook); }

@@ -411,6 +411,11 @@ void PageWindow::raise() {
     gtk_window_present(engine_->window);
 }
 
+void PageWindow::resize(int width, int height) {
+    if (!view_) return;
+    gtk_window_resize(engine_->window, width, height);
+}
+
 void PageWindow::close() {
     if (!view_) return;
     view_.reset();

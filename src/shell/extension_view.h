@@ -102,6 +102,12 @@ public:
         if (view_) view_->load(url);
     }
     std::uint64_t view_id() const { return view_id_; }
+    // Its page (each one it loads) has loaded.
+    void on_loaded(std::function<void()> fn) {
+        if (view_) view_->on_loaded(std::move(fn));
+    }
+    // The size of its page's area, the window's frame apart.
+    void resize(int width, int height);
     // Shown or minimised; false once closed.
     bool is_open() const;
     // Restores a minimised window and brings it forward.

@@ -14,6 +14,7 @@ struct MenuItem {
     std::string label;
     bool enabled = true;
     std::optional<std::string> accelerator;  // "CmdOrCtrl+Shift+L" syntax
+    bool visible = true;
 };
 
 struct MenuCheckItem {

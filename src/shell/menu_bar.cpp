@@ -246,6 +246,8 @@ GtkWidget* AppEngine::build_menu_bar(App& app, Window& window) {
             } else if (auto* custom = std::get_if<MenuItem>(&entry)) {
                 item = labelled_item(custom->label);
                 gtk_widget_set_sensitive(item, custom->enabled);
+                gtk_widget_set_no_show_all(item, !custom->visible);
+                engine_of(window).menu_items.emplace_back(custom->id, GTK_MENU_ITEM(item));
                 if (auto key = add_key(item, group, custom->accelerator))
                     pending->item_keys.push_back({key->first, key->second, custom->id});
                 g_object_set_data_full(G_OBJECT(item), "vyre-id", g_strdup(custom->id.c_str()), g_free);
@@ -292,6 +294,25 @@ GtkWidget* AppEngine::build_menu_bar(App& app, Window& window) {
     }
     gtk_widget_show_all(bar);
     return bar;
+}
+
+void App::set_menu_item(const std::string& id, const std::string& label, bool enabled, bool visible) {
+    if (menu_)
+        for (Submenu& sub : menu_->model.submenus)
+            for (MenuEntry& entry : sub.entries)
+                if (auto* item = std::get_if<MenuItem>(&entry); item && item->id == id) {
+                    item->label = label;
+                    item->enabled = enabled;
+                    item->visible = visible;
+                }
+    for (auto& w : windows_)
+        for (auto& [item_id, item] : engine_of(*w).menu_items) {
+            if (item_id != id) continue;
+            if (label != gtk_menu_item_get_label(item)) gtk_menu_item_set_label(item, label.c_str());
+            gtk_widget_set_sensitive(GTK_WIDGET(item), enabled);
+            gtk_widget_set_no_show_all(GTK_WIDGET(item), !visible);
+            gtk_widget_set_visible(GTK_WIDGET(item), visible);
+        }
 }
 
 void App::set_menu_check(const std::string& id, const Window* window, bool checked) {

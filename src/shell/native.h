@@ -29,6 +29,7 @@ struct WindowEngine {
     // gives them back when it shows again: what it had when last shown.
     GdkWindowState shown_state = GdkWindowState(0);
     std::vector<std::pair<std::string, GtkCheckMenuItem*>> menu_checks;
+    std::vector<std::pair<std::string, GtkMenuItem*>> menu_items;
     GtkWidget* bars = nullptr;  // above the web view; none without a menu
 
     GdkWindowState lasting_state() const { return state & GDK_WINDOW_STATE_WITHDRAWN ? shown_state : state; }

@@ -434,3 +434,75 @@ describe('requestIdleCallback', () => {
     assert.equal(w.requestIdleCallback, own);
   });
 });
+
+describe('the action', () => {
+  const withManifest = (manifest, contentScript = false) => world({ info: { ...INFO, contentScript, manifest: { name: 'Reader', ...manifest } } });
+  const namespaces = (w) => ['action', 'browserAction', 'pageAction'].filter((name) => w.browser[name] !== undefined);
+
+  it('is named as the manifest offers it, for pages alone', () => {
+    const cases = [
+      [{ manifest_version: 3, action: {} }, ['action']],
+      [{ manifest_version: 3, browser_action: {} }, []],
+      [{ manifest_version: 2, browser_action: { default_popup: 'p.html' } }, ['browserAction']],
+      [{ manifest_version: 2, page_action: {} }, ['pageAction']],
+      [{ manifest_version: 2, browser_action: {}, page_action: {} }, ['browserAction', 'pageAction']],
+      [{ manifest_version: 2, action: {} }, []],
+      [{ manifest_version: 2, browser_action: 'p.html' }, []],
+      [{ manifest_version: 2 }, []],
+    ];
+    for (const [manifest, expected] of cases) assert.deepEqual(namespaces(withManifest(manifest).w), expected, JSON.stringify(manifest));
+    assert.deepEqual(namespaces(withManifest({ manifest_version: 3, action: {} }, true).w), []);
+  });
+
+  it('gives a page action show and hide, no badge; the others badges, and enable', () => {
+    const page = withManifest({ manifest_version: 2, page_action: {} }).w.browser.pageAction;
+    for (const name of ['show', 'hide', 'isShown', 'setPopup', 'setTitle']) assert.equal(typeof page[name], 'function', name);
+    assert.equal(page.setBadgeText, undefined);
+    const browser = withManifest({ manifest_version: 2, browser_action: {} }).w.browser.browserAction;
+    for (const name of ['setBadgeText', 'setBadgeTextColor', 'getBadgeBackgroundColor', 'enable', 'isEnabled', 'setIcon'])
+      assert.equal(typeof browser[name], 'function', name);
+    assert.equal(browser.show, undefined);
+  });
+
+  it('sends each value with its field and tab, null to clear', async () => {
+    const { w, sent } = withManifest({ manifest_version: 2, browser_action: {}, page_action: {} });
+    const b = w.browser.browserAction;
+    await b.setBadgeText({ text: '3', tabId: 4 });
+    await b.setBadgeText({ text: null });
+    await b.setBadgeBackgroundColor({ color: '#cc0000', tabId: 4 });
+    await b.setPopup({ popup: 'x.html' });
+    await b.getPopup({ tabId: 4 });
+    await b.disable(4);
+    await b.enable();
+    await w.browser.pageAction.show(7);
+    await w.browser.pageAction.setTitle({ title: 'T', tabId: 7 });
+    assert.deepEqual(plain(sent), [
+      { api: 'action.set', args: { field: 'badgeText', tabId: 4, value: '3' } },
+      { api: 'action.set', args: { field: 'badgeText', value: null } },
+      { api: 'action.set', args: { field: 'badgeBackgroundColor', tabId: 4, value: '#cc0000' } },
+      { api: 'action.set', args: { field: 'popup', value: 'x.html' } },
+      { api: 'action.get', args: { field: 'popup', tabId: 4 } },
+      { api: 'action.set', args: { field: 'enabled', tabId: 4, value: false } },
+      { api: 'action.set', args: { field: 'enabled', value: true } },
+      { api: 'action.set', args: { field: 'shown', tabId: 7, value: true } },
+      { api: 'action.set', args: { field: 'title', tabId: 7, value: 'T' } },
+    ]);
+  });
+
+  it('takes an icon without asking native code, and calls back in chrome', async () => {
+    const { w, sent } = withManifest({ manifest_version: 3, action: {} });
+    await w.browser.action.setIcon({ path: 'a.png' });
+    assert.deepEqual(sent, []);
+    const answer = await new Promise((resolve) => w.chrome.action.getBadgeText({}, resolve));
+    assert.equal(answer, null);
+    assert.deepEqual(plain(sent), [{ api: 'action.get', args: { field: 'badgeText' } }]);
+  });
+
+  it('fires onClicked with the tab from native code', async () => {
+    const { w } = withManifest({ manifest_version: 2, browser_action: {} });
+    const seen = [];
+    w.chrome.browserAction.onClicked.addListener((tab, info) => seen.push([tab.id, info.button]));
+    await w.__vyreExtensionDeliver(JSON.stringify({ type: 'actionClicked', tab: { id: 3 } }));
+    assert.deepEqual(seen, [[3, 0]]);
+  });
+});

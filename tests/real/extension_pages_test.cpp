@@ -73,8 +73,18 @@ TEST_F(ExtensionPages, MenuOpensThePopupInItsWindowAndRaisesIt) {
     choose(main, "Down Down");
     auto lamp = wait_for_titled(app, "Reading Lamp");
     ASSERT_TRUE(lamp) << "no popup window titled with the name\n" << app.standard_error();
-    EXPECT_EQ(lamp->width, 420);
-    EXPECT_EQ(lamp->height, 620);
+    // Sized to its content, one short line: far below the options pages' 420 by 620.
+    wait_until(
+        [&] {
+            auto shown = shown_titled(app, "Reading Lamp");
+            if (shown.size() == 1) lamp = shown.front();
+            return lamp->width < 420 && lamp->height < 620;
+        },
+        10s);
+    EXPECT_GE(lamp->width, 25);
+    EXPECT_LE(lamp->width, 250);
+    EXPECT_GE(lamp->height, 25);
+    EXPECT_LE(lamp->height, 120);
     auto loaded = site.wait_for_report("popup", 10s);
     ASSERT_TRUE(loaded) << "the popup page did not load\n" << app.standard_error();
     EXPECT_EQ((*loaded)["href"], "webkit-extension://reading-lamp/popup/index.html");

@@ -126,6 +126,8 @@ TEST_F(ExtensionTree, OptionsBesideAPopup) {
         {R"({"action": {"default_popup": "p.html"}, "options_page": "/"})", false},
         {R"({"action": {"default_popup": "/"}, "options_page": "o.html"})", false},
         {R"({"action": {"default_popup": "p.html"}, "options_ui": {"page": 3}})", false},
+        {R"({"browser_action": {}, "options_page": "o.html"})", true},  // an action's item besides
+        {R"({"browser_action": {}})", false},
     };
     for (const auto& c : cases) {
         auto r = record("ext", c.manifest);
@@ -266,6 +268,42 @@ TEST_F(ManifestLoad, VersionThree) {
     auto none = load(R"({"manifest_version": 3, "name": "N", "version": "1"})");
     ASSERT_TRUE(none);
     EXPECT_EQ(none->background.kind, Background::Kind::none);
+}
+
+// Which key is the extension's action, its title and popup; the record
+// notes any action, popup or not, for the menu.
+TEST_F(ManifestLoad, Actions) {
+    struct Case {
+        const char* keys;  // inside a v2 or v3 manifest
+        int version;
+        ActionKind kind;
+        const char* title;
+        std::optional<std::string> popup;
+    };
+    std::vector<Case> cases{
+        {R"("action": {"default_title": "Go", "default_popup": "/p.html"})", 3, ActionKind::action, "Go", "p.html"},
+        {R"("action": {})", 3, ActionKind::action, "", std::nullopt},
+        {R"("browser_action": {"default_popup": "p.html"})", 3, ActionKind::none, "", std::nullopt},
+        {R"("browser_action": {"default_title": 5})", 2, ActionKind::browser_action, "", std::nullopt},
+        {R"("page_action": {"default_title": "Here", "default_popup": "pa.html"})", 2, ActionKind::page_action, "Here",
+         "pa.html"},
+        {R"("page_action": {"default_popup": "pa.html"}, "browser_action": {"default_popup": "ba.html"})", 2,
+         ActionKind::browser_action, "", "ba.html"},
+        {R"("action": {"default_popup": "p.html"})", 2, ActionKind::none, "", std::nullopt},
+        {R"("browser_action": "p.html")", 2, ActionKind::none, "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string text = R"({"manifest_version": )" + std::to_string(c.version) +
+                           R"(, "name": "A", "version": "1", )" + c.keys + "}";
+        auto m = load(text);
+        ASSERT_TRUE(m) << c.keys << ": " << m.error();
+        EXPECT_EQ(m->action, c.kind) << c.keys;
+        EXPECT_EQ(m->action_title, c.title) << c.keys;
+        EXPECT_EQ(m->popup_page, c.popup) << c.keys;
+        auto r = read_extension_manifest(dir_ / "ext");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->action, std::string_view(c.keys).find(": {") != std::string_view::npos) << c.keys;
+    }
 }
 
 TEST_F(ManifestLoad, UnusableManifestsSayWhy) {

@@ -204,6 +204,12 @@ TEST(MenuModel, Variants) {
                      "  Zeta [extension_settings:org.example.zeta]\n"
                      "  Zeta – Einstellungen [extension_options:org.example.zeta]\n"
                      "  Alpha [extension_settings:org.example.alpha]\n"},
+        {.name = "extensions: an action without a popup has an item too",
+         .extensions = {{"org.example.quiet", "Quiet", false}, {"org.example.beacon", "Beacon", false, false, true}},
+         .titles = "Norvik|File|Edit|View|Navigation|Extensions|Window|Help",
+         .shown = "Extensions",
+         .expected = "Extensions\n"
+                     "  Beacon [extension_settings:org.example.beacon]\n"},
         {.name = "extensions without pages: no submenu",
          .extensions = {{"org.example.first", "First", false}, {"org.example.second", "Second", false}},
          .shown = "Extensions",

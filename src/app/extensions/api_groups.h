@@ -16,10 +16,11 @@ bool scripting_api(ApiCall& call);
 bool alarms_api(ApiCall& call);
 bool notifications_api(ApiCall& call);
 bool downloads_api(ApiCall& call);
+bool cookies_api(ApiCall& call);
+bool net_request_api(ApiCall& call);
+bool action_api(ApiCall& call);
 
 // The ports of a view's gone document close, and their other ends hear it.
 void ports_document_gone(ExtensionHost& host, std::uint64_t view);
-bool cookies_api(ApiCall& call);
-bool net_request_api(ApiCall& call);
 
 }  // namespace vyre::extensions

@@ -82,6 +82,8 @@ ExtensionHost* ExtensionHost::ensure(shell::App& app, const fs::path& directory,
     if (list_extension_directories(directory).empty()) return nullptr;
     auto host = std::make_shared<ExtensionHost>(app, directory, incognito);
     app.manage(host);
+    // A page action's item stays hidden until the extension shows it.
+    host->action_changed();
     return host.get();
 }
 
@@ -147,6 +149,8 @@ void ExtensionHost::load(const fs::path& folder) {
     if (!parts) return log("Could not load the extension " + id + ": " + parts.error());
     for (auto& s : parts->scripts) window_scripts_.push_back(std::move(s));
     for (auto& s : parts->styles) window_styles_.push_back(std::move(s));
+    if (x->manifest.action != ActionKind::none)
+        actions_.emplace(id, ActionState(x->manifest.action, x->manifest.action_title, x->manifest.popup_page.value_or("")));
     extensions_[id] = std::move(x);
 }
 
@@ -267,6 +271,15 @@ void ExtensionHost::when_background_ready(const std::string& id, std::function<v
 
 bool ExtensionHost::first_report(const std::string& id, const std::string& name) {
     return reported_.insert({id, name}).second;
+}
+
+ActionState* ExtensionHost::action(const std::string& id) {
+    auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : &found->second;
+}
+
+void ExtensionHost::action_changed() {
+    if (auto watcher = app_.state<ActionWatcher>(); watcher && watcher->changed) watcher->changed();
 }
 
 void ExtensionHost::add_tab(shell::Window& window) {

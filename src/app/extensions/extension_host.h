@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/extensions/action_state.h"
 #include "app/extensions/extension_deferral.h"
 #include "app/extensions/extension_locales.h"
 #include "app/extensions/extension_manifest.h"
@@ -23,6 +24,12 @@
 #include "shell/app.h"
 
 namespace vyre::extensions {
+
+// Hears that what some extension's action shows may have changed: the
+// menu, which shows it, puts one in the application's state.
+struct ActionWatcher {
+    std::function<void()> changed;
+};
 
 class ExtensionHost {
 public:
@@ -97,6 +104,10 @@ public:
     shell::Window* tab_window(std::uint64_t view) const;
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
+    // The action of a loaded extension that has one.
+    ActionState* action(const std::string& id);
+    // Tells the ActionWatcher, when there is one.
+    void action_changed();
 
 private:
     void load(const std::filesystem::path& folder);
@@ -117,6 +128,7 @@ private:
     std::map<std::uint64_t, std::string> page_views_;  // view -> extension id
     std::map<std::uint64_t, std::string> tab_windows_;  // view -> window label
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
+    std::map<std::string, ActionState> actions_;               // by id
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
     PortRegistry ports_;

@@ -86,13 +86,19 @@ std::optional<std::optional<std::string>> page_at_places(const json& manifest, c
 }
 
 void set_pages(ExtensionRecord& record, const json& manifest) {
+    for (const char* key : {"action", "browser_action", "page_action"})
+        if (const json* action = member(manifest, key); action && action->is_object()) record.action = true;
     if (auto popup = page_at_places(manifest, kPopupPlaces)) {
         record.page = *popup;
         auto options = page_at_places(manifest, kOptionsPlaces);
         record.options_too = record.page && options && *options;
         return;
     }
-    if (auto options = page_at_places(manifest, kOptionsPlaces)) record.page = *options;
+    if (auto options = page_at_places(manifest, kOptionsPlaces)) {
+        record.page = *options;
+        // The item of an action without a popup is the action's.
+        record.options_too = record.action && record.page;
+    }
 }
 
 }  // namespace
@@ -353,7 +359,19 @@ Result<ExtensionManifest> load_extension_manifest(const fs::path& folder, std::s
     if (!accessible) return fail(accessible.error());
     m.web_accessible = std::move(*accessible);
 
-    m.popup_page = page_at(raw, m.manifest_version == 3 ? "action" : "browser_action", "default_popup");
+    // A v2 extension with both keys has the browser action's.
+    for (auto [key, kind] : m.manifest_version == 3
+                                ? std::vector<std::pair<const char*, ActionKind>>{{"action", ActionKind::action}}
+                                : std::vector<std::pair<const char*, ActionKind>>{{"browser_action", ActionKind::browser_action},
+                                                                                 {"page_action", ActionKind::page_action}}) {
+        const json* action = member(raw, key);
+        if (!action || !action->is_object()) continue;
+        m.action = kind;
+        if (const json* title = member(*action, "default_title"); title && title->is_string())
+            m.action_title = title->get<std::string>();
+        m.popup_page = page_at(raw, key, "default_popup");
+        break;
+    }
     m.options_page = page_at(raw, "options_ui", "page");
     if (!m.options_page) m.options_page = page_at(raw, "options_page", nullptr);
     m.raw = std::move(raw);

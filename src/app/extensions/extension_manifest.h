@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/extensions/action_state.h"
 #include "app/extensions/web_accessible.h"
 #include "base/result.h"
 
@@ -20,7 +21,8 @@ struct ExtensionRecord {
     std::string id;                   // the folder's name
     std::string name;                 // display name; the id when there is none
     std::optional<std::string> page;  // relative to the extension's root, no leading "/"
-    bool options_too = false;         // `page` is its popup, and it has an options page as well
+    bool options_too = false;         // an options page besides its popup or its action's item
+    bool action = false;              // an action, browser_action or page_action, popup or not
 
     bool operator==(const ExtensionRecord&) const = default;
 };
@@ -77,6 +79,9 @@ struct ExtensionManifest {
     std::vector<std::string> permissions, optional_permissions;
     std::vector<std::string> host_permissions, optional_host_permissions;
     std::optional<std::string> popup_page, options_page;  // no leading "/"
+    // Which of the manifest's keys is its action, and that key's title.
+    ActionKind action = ActionKind::none;
+    std::string action_title;
     std::vector<WebAccessible> web_accessible;  // what pages other than its own may load
     nlohmann::json raw;  // the manifest with its "__MSG_…__" texts localised
 };

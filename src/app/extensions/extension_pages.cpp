@@ -1,12 +1,23 @@
 #include "app/extensions/extension_pages.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/url.h"
 
 namespace vyre::extensions {
 
 std::string extension_base_url(std::string_view id) { return "webkit-extension://" + extension_url_host(id) + "/"; }
+
+PopupSize popup_window_size(double width, double height) {
+    auto fit = [](double value, int low, int high) {
+        // NaN and the infinities too.
+        if (!(value >= low)) return low;
+        if (!(value <= high)) return high;
+        return static_cast<int>(std::ceil(value));
+    };
+    return {fit(width, kPopupMinimum.width, kPopupMaximum.width), fit(height, kPopupMinimum.height, kPopupMaximum.height)};
+}
 
 std::string page_key(std::string_view id, const std::optional<std::string>& page) {
     return std::string(id) + "/" + page.value_or("");

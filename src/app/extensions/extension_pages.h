@@ -14,6 +14,17 @@ namespace vyre::extensions {
 inline constexpr int kPageWindowWidth = 420;
 inline constexpr int kPageWindowHeight = 620;
 
+// A popup takes its content's size, within these bounds, as in browsers.
+struct PopupSize {
+    int width = 0, height = 0;
+    bool operator==(const PopupSize&) const = default;
+};
+inline constexpr PopupSize kPopupMinimum{25, 25};
+inline constexpr PopupSize kPopupMaximum{800, 600};
+// The window's size for content measured at `width` by `height` (CSS
+// pixels, the page unzoomed).
+PopupSize popup_window_size(double width, double height);
+
 // The extension's base address: "webkit-extension://" + host + "/".
 std::string extension_base_url(std::string_view id);
 
