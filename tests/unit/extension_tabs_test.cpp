@@ -73,6 +73,7 @@ TEST_F(Tabs, RegistrationPrunesGoneViewsAndAnnouncesTheWindowOnce) {
     open(3, "https://c.test/");
     Registration third = tabs_.register_tab(3, lookup());
     EXPECT_EQ(third.closed, std::vector<ViewId>{1});
+    EXPECT_EQ(third.closed_tabs, std::vector<int>{1});
     EXPECT_EQ(third.tab_id, 3);
     EXPECT_FALSE(third.window_opened);
     EXPECT_TRUE(tabs_.register_tab(2, lookup()).closed.empty());

@@ -18,7 +18,9 @@
 #include "app/extensions/extension_manifest.h"
 #include "app/extensions/extension_storage.h"
 #include "app/extensions/extension_tabs.h"
+#include "app/extensions/tab_events.h"
 #include "shell/app.h"
+#include "shell/view_loads.h"
 
 namespace vyre::extensions {
 
@@ -53,8 +55,12 @@ public:
     // styles of every loaded extension, each in its own world.
     const std::vector<shell::UserScript>& window_scripts() const { return window_scripts_; }
     const std::vector<shell::UserStyle>& window_styles() const { return window_styles_; }
-    // Makes the window's web view a tab (also a popup's).
-    void add_tab(shell::Window& window);
+    // Whether the window would load `url` for an extension, while it shows
+    // `shown`: the window's own rule for where its pages may go.
+    using MayLoad = std::function<bool(const std::string& url, const std::string& shown)>;
+    // Makes the window's web view a tab (also a popup's), and tells the
+    // extensions' pages of it and of its loads from now on.
+    void add_tab(shell::Window& window, MayLoad may_load);
     // At once when every extension has loaded, else when they have (at most
     // about 3 seconds).
     void run_when_loaded(std::function<void()> fn) { deferral_->run_when_loaded(std::move(fn)); }
@@ -85,6 +91,10 @@ public:
     void when_background_ready(const std::string& id, std::function<void()> fn);
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
+    // The window a live tab's view is in, or null.
+    shell::Window* tab_window(ViewId view) const;
+    // Whether the tab's window would load `url` for an extension.
+    bool may_load(ViewId view, const std::string& url) const;
     ExtensionStorage& storage() { return storage_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
@@ -96,6 +106,8 @@ private:
     // none when this version ran before; notes this one.
     std::optional<std::string> install_reason(const Extension& extension);
     void note_view(std::uint64_t view, const std::string& id) { page_views_[view] = id; }
+    void tab_load(ViewId view, const shell::LoadNews& news);
+    void tell_pages(const std::vector<nlohmann::json>& events);
 
     shell::App& app_;
     std::filesystem::path directory_;
@@ -107,6 +119,12 @@ private:
     std::vector<shell::UserStyle> window_styles_;
     std::map<std::uint64_t, std::string> page_views_;  // view -> extension id
     std::map<std::uint64_t, std::string> tab_windows_;  // view -> window label
+    struct Watched {
+        MayLoad may_load;
+        TabState heard;  // what the pages last heard of it
+        bool failed = false;  // its current load did
+    };
+    std::map<ViewId, Watched> watched_;
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     ExtensionTabs tabs_;
     ExtensionStorage storage_;

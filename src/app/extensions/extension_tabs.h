@@ -51,6 +51,7 @@ struct TabQuery {
 // What the controller must be told after a registration, in this order.
 struct Registration {
     std::vector<ViewId> closed;  // gone views, pruned now
+    std::vector<int> closed_tabs;  // their tab ids, in the same order
     bool window_opened = false;  // the first registration only
     int tab_id = 0;              // the new tab: opened, activated, its window focused
 };
