@@ -78,43 +78,7 @@ bool tabs_api(ApiCall& call) {
         for (const TabInfo& t : tabs) focused = focused || facts(t.view).in_key_window;
         json window = window_json(tabs, focused, true);
         auto window_id = call.int_arg("windowId");
-        if (api == "tabs.update" || api == "tabs.reload") {
-        // No tab id: the active tab, as browsers take it.
-        auto tab_id = call.int_arg("tabId");
-        auto tab = tab_id ? host.tabs().tab(*tab_id, facts) : host.tabs().active_tab(facts);
-        shell::Window* window = tab ? host.tab_window(tab->view) : nullptr;
-        if (!window) {
-            call.fail("No tab with id: " + (tab_id ? std::to_string(*tab_id) : "?"));
-            return true;
-        }
-        const json options = call.args.value("options", json::object());
-        auto flag = [&](const char* name) {
-            auto f = options.is_object() ? options.find(name) : options.end();
-            return f != options.end() && f->is_boolean() && f->get<bool>();
-        };
-        if (api == "tabs.reload") {
-            if (flag("bypassCache"))
-                shell::reload_bypassing_cache(*window);
-            else
-                window->reload();
-            call.ok();
-            return true;
-        }
-        auto url = options.is_object() ? options.find("url") : options.end();
-        if (url != options.end() && url->is_string()) {
-            std::string address = url->get<std::string>();
-            if (!host.may_load(tab->view, address)) {
-                call.fail("Cannot load " + address + " in the app's window: it opens outside the app");
-                return true;
-            }
-            window->load_url(address);
-        }
-        if (flag("active")) window->focus();
-        auto now = host.tabs().tab(tab->id, host.view_facts());
-        call.ok(tab_json(now ? *now : *tab));
-        return true;
-    }
-    if (api == "windows.getAll") call.ok(json::array({window}));
+        if (api == "windows.getAll") call.ok(json::array({window}));
         else if (api == "windows.get" && window_id.value_or(kWindowId) != kWindowId && window_id.value_or(0) != -2)
             call.fail("No window with id: " + std::to_string(*window_id));
         else call.ok(std::move(window));
