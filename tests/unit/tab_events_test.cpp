@@ -41,6 +41,7 @@ TEST(TabEvents, ARegistrationTellsWhatChangedInOrder) {
         {"closed tabs first, in order",
          {{10, 20}, {1, 2}, false, 3},
          {"tabs.onRemoved", "tabs.onRemoved", "tabs.onCreated", "tabs.onActivated", "windows.onFocusChanged"}},
+        {"a view registered again: its pruning alone", {{10}, {1}, false, 2, false}, {"tabs.onRemoved"}},
     };
     const json window = {{"id", kWindowId}};
     for (const Case& c : cases) {
@@ -52,6 +53,7 @@ TEST(TabEvents, ARegistrationTellsWhatChangedInOrder) {
             EXPECT_EQ(events[at++]["args"], json::array({closed, {{"windowId", kWindowId}, {"isWindowClosing", false}}}))
                 << c.what;
         }
+        if (!c.registration.added) continue;
         if (c.registration.window_opened) {
             EXPECT_EQ(events[at++]["args"], json::array({window})) << c.what;
         }

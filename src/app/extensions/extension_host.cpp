@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "app/extensions/api_call.h"
 #include "app/extensions/content_scripts.h"
@@ -266,10 +267,11 @@ void ExtensionHost::add_tab(shell::Window& window, MayLoad may_load) {
     std::vector<TabInfo> live = tabs_.live_tabs(facts);
     auto tab = std::find_if(live.begin(), live.end(), [&](const TabInfo& t) { return t.id == r.tab_id; });
     if (tab == live.end()) return;
-    watched_[view] = {std::move(may_load), tab_state(*tab), false};
     bool focused = std::any_of(live.begin(), live.end(), [&](const TabInfo& t) { return facts(t.view).in_key_window; });
     tell_pages(registration_events(r, *tab, window_json(live, focused, false)));
-    // The host outlives no window's signals: look it up each time.
+    if (!r.added) return;
+    watched_[view] = {std::move(may_load), tab_state(*tab), false};
+    // A window's signals may come after the host has gone: look it up each time.
     shell::watch_loads(window, [&app = app_, view](const shell::LoadNews& news) {
         if (ExtensionHost* host = of(app)) host->tab_load(view, news);
     });
@@ -285,8 +287,9 @@ void ExtensionHost::tab_load(ViewId view, const shell::LoadNews& news) {
     // flag says at the moment of its signal.
     if (news.step == shell::LoadStep::Started || news.step == shell::LoadStep::Committed) tab->loading = true;
     if (news.step == shell::LoadStep::Finished) tab->loading = false;
-    if (news.step == shell::LoadStep::Started) w.failed = false;
-    NavigationStep step{news.step, tab->id, news.url, news.error, now_ms(), w.failed};
+    // The engine ends a failed load at once: that end completes nothing.
+    NavigationStep step{news.step, tab->id, news.url, news.error, now_ms(), false};
+    if (news.step == shell::LoadStep::Finished) step.failed = std::exchange(w.failed, false);
     if (news.step == shell::LoadStep::Failed) w.failed = true;
     std::vector<json> events;
     // The tab's own news first, as browsers send a load's status before its

@@ -122,7 +122,7 @@ private:
     struct Watched {
         MayLoad may_load;
         TabState heard;  // what the pages last heard of it
-        bool failed = false;  // its current load did
+        bool failed = false;  // a load failed, and the engine has yet to end it
     };
     std::map<ViewId, Watched> watched_;
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)

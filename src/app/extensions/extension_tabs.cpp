@@ -31,6 +31,7 @@ Registration ExtensionTabs::register_tab(ViewId view, const ViewLookup& facts) {
     auto known = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.view == view; });
     if (known != entries_.end()) {
         r.tab_id = known->id;
+        r.added = false;
     } else {
         r.tab_id = next_id_++;
         entries_.push_back({r.tab_id, view});

@@ -14,6 +14,7 @@ std::vector<json> registration_events(const Registration& r, const TabInfo& tab,
     std::vector<json> events;
     for (int closed : r.closed_tabs)
         events.push_back(tab_event("tabs.onRemoved", {closed, {{"windowId", kWindowId}, {"isWindowClosing", false}}}));
+    if (!r.added) return events;
     if (r.window_opened) events.push_back(tab_event("windows.onCreated", {window}));
     events.push_back(tab_event("tabs.onCreated", {tab_json(tab)}));
     events.push_back(tab_event("tabs.onActivated", {{{"tabId", tab.id}, {"windowId", kWindowId}}}));

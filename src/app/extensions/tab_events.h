@@ -24,9 +24,9 @@ TabState tab_state(const TabInfo& tab);
 
 nlohmann::json tab_event(const std::string& name, nlohmann::json args);
 
-// What a registration tells, in order: each pruned tab removed, the window
-// opened (the first time), the new tab created and activated, its window
-// focused.
+// What a registration tells, in order: each pruned tab removed, then for
+// a view not registered before the window opened (the first time), the new
+// tab created and activated, its window focused.
 std::vector<nlohmann::json> registration_events(const Registration& registration, const TabInfo& tab,
                                                 const nlohmann::json& window);
 
@@ -40,7 +40,7 @@ struct NavigationStep {
     int tab_id = 0;
     std::string url, error;
     double time_stamp = 0;  // milliseconds since the epoch
-    // This load failed already: its end completes nothing.
+    // Finished: the end of a load that failed, which completes nothing.
     bool failed = false;
 };
 std::vector<nlohmann::json> navigation_events(const NavigationStep& step);
