@@ -96,6 +96,13 @@ TEST_F(ExtensionTabs, PagesHearTabsWindowsAndLoadsAndMoveTheirTab) {
     EXPECT_NE(std::find(reload.begin(), reload.end(), "webNavigation.onBeforeNavigate"), reload.end()) << first.dump();
     EXPECT_EQ(reload.back(), "webNavigation.onCompleted") << first.dump();
 
+    // A failed load ends in its error, not complete.
+    const std::string nobody = "http://127.0.0.1:47899/";
+    EXPECT_EQ(first["failed"], json::array({{"webNavigation.onBeforeNavigate", nobody},
+                                            {"webNavigation.onErrorOccurred", nobody}}))
+        << first.dump();
+    EXPECT_NE(first["error"].get<std::string>().find("Connection refused"), std::string::npos) << first.dump();
+
     // A second window: a tab created, activated, its window focused.
     unsigned long one = x.wait_for_shown_app_window(app.pid(), 20s);
     ASSERT_NE(one, 0u) << app.standard_error();

@@ -55,6 +55,14 @@ const named = (name, url) => (e) => e.name === name && (url === undefined || e.a
   r.reloaded = await browser.tabs.reload(tab.id, {bypassCache: true});
   await until(from, named('webNavigation.onCompleted', site + 'page'));
   r.reload = heard.slice(from).map((e) => e.name);
+
+  // A site address nothing answers on.
+  from = heard.length;
+  await browser.tabs.update(tab.id, {url: 'http://127.0.0.1:47899/'});
+  const error = await until(from, named('webNavigation.onErrorOccurred', 'http://127.0.0.1:47899/'));
+  r.failed = heard.slice(from, heard.indexOf(error) + 1)
+    .filter((e) => e.name.startsWith('webNavigation.')).map((e) => [e.name, e.args[0].url]);
+  r.error = error.args[0].error;
   await report('first', r);
 
   // A second app window, then a third once the second has closed.
