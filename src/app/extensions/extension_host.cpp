@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/extensions/api_call.h"
+#include "app/extensions/api_groups.h"
 #include "app/extensions/content_scripts.h"
 #include "app/extensions/extension_api.h"
 #include "app/extensions/extension_platform.h"
@@ -123,11 +123,13 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
         [this](std::uint64_t view, const shell::ExtensionMessage& message, shell::ExtensionReply reply) {
             handle_extension_message(*this, view, message, std::move(reply));
         });
+    app_.set_extension_documents_gone([this](std::uint64_t view) { ports_document_gone(*this, view); });
     for (auto& [id, x] : extensions_) start_background(*x);
 }
 
 ExtensionHost::~ExtensionHost() {
     app_.set_extension_messages({});
+    app_.set_extension_documents_gone({});
     app_.set_extension_folders({});
 }
 
@@ -143,7 +145,8 @@ void ExtensionHost::load(const fs::path& folder) {
     x->locales = load_locales(folder, x->manifest.default_locale, ui_language_);
     x->base_url = std::string(shell::kExtensionScheme) + "://" + x->host + "/";
     x->page_prelude = prelude(*x, false);
-    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), prelude(*x, true));
+    x->content_prelude = prelude(*x, true);
+    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), x->content_prelude);
     if (!parts) return log("Could not load the extension " + id + ": " + parts.error());
     for (auto& s : parts->scripts) window_scripts_.push_back(std::move(s));
     for (auto& s : parts->styles) window_styles_.push_back(std::move(s));
