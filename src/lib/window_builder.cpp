@@ -187,7 +187,9 @@ Result<shell::Window*> build_webview_window(shell::App& app, const config::VyreC
     shell::Window* window = *built;
     install_script_dialogs(*window, site_addresses(w));
     if (host) {
-        host->add_tab(*window);
+        host->add_tab(*window, [w](const std::string& url, const std::string& shown) {
+            return navigation::loads_for_others(w, url, shown);
+        });
         if (deferred_url)
             host->run_when_loaded([&app, label = window->label(), url = *deferred_url] {
                 if (shell::Window* still = app.window(label)) still->load_url(url);

@@ -282,7 +282,7 @@ describe('names the program lacks', () => {
   const reads = [
     ['a namespace', (w) => w.chrome.webRequest, ['webRequest']],
     ['a function of a namespace it has', (w) => w.browser.tabs.duplicate, ['tabs.duplicate']],
-    ['an event', (w) => w.chrome.tabs.onActivated, ['tabs.onActivated']],
+    ['an event', (w) => w.chrome.tabs.onZoomChange, ['tabs.onZoomChange']],
     ['a member of a storage area', (w) => w.chrome.storage.local.getBytesInUse, ['storage.local.getBytesInUse']],
     ['the same name in both namespaces, twice', (w) => [w.chrome.webRequest, w.browser.webRequest, w.chrome.webRequest], ['webRequest']],
     ['a name it has', (w) => [w.chrome.runtime.id, w.browser.tabs.query, w.chrome.runtime.onMessage.addListener], []],
@@ -504,5 +504,67 @@ describe('the action', () => {
     w.chrome.browserAction.onClicked.addListener((tab, info) => seen.push([tab.id, info.button]));
     await w.__vyreExtensionDeliver(JSON.stringify({ type: 'actionClicked', tab: { id: 3 } }));
     assert.deepEqual(seen, [[3, 0]]);
+  });
+});
+
+describe('tabs, windows and navigations', () => {
+  const deliver = (w, name, args) => w.__vyreExtensionDeliver(JSON.stringify({ type: 'tabEvent', name, args }));
+
+  it('gives each event its listeners the arguments native code sent, in both namespaces', async () => {
+    const { w } = world();
+    const heard = [];
+    const events = [
+      ['tabs', 'onCreated'], ['tabs', 'onUpdated'], ['tabs', 'onActivated'], ['tabs', 'onRemoved'],
+      ['windows', 'onCreated'], ['windows', 'onRemoved'], ['windows', 'onFocusChanged'],
+      ['webNavigation', 'onBeforeNavigate'], ['webNavigation', 'onCommitted'], ['webNavigation', 'onDOMContentLoaded'],
+      ['webNavigation', 'onCompleted'], ['webNavigation', 'onErrorOccurred'],
+    ];
+    events.forEach(([namespace, name], i) => {
+      const target = i % 2 ? w.chrome : w.browser;
+      target[namespace][name].addListener((...args) => heard.push([`${namespace}.${name}`, ...plain(args)]));
+    });
+    for (const [namespace, name] of events) assert.equal(await deliver(w, `${namespace}.${name}`, [1, { a: 2 }]), null);
+    assert.deepEqual(heard, events.map(([namespace, name]) => [`${namespace}.${name}`, 1, { a: 2 }]));
+  });
+
+  it('ignores names it does not have and arguments that are no list', async () => {
+    const { w } = world();
+    const heard = [];
+    w.browser.tabs.onUpdated.addListener((...args) => heard.push(args));
+    await deliver(w, 'tabs.onMoved', [1]);
+    await deliver(w, 'tabs.onUpdated', { 0: 1 });
+    await deliver(w, 'hasOwnProperty', [1]);
+    assert.deepEqual(heard, []);
+    assert.equal(w.browser.windows.WINDOW_ID_NONE, -1);
+    assert.equal(w.chrome.windows.WINDOW_ID_CURRENT, -2);
+  });
+
+  for (const [what, call, args] of [
+    ['update with an id', (t) => t.update(4, { url: 'https://a.example/', active: true }), { tabId: 4, options: { url: 'https://a.example/', active: true } }],
+    ['update of the active tab', (t) => t.update({ active: true }), { options: { active: true } }],
+    ['reload with an id', (t) => t.reload(4, { bypassCache: true }), { tabId: 4, options: { bypassCache: true } }],
+    ['reload of the active tab', (t) => t.reload(), { options: {} }],
+    ['reload with options alone', (t) => t.reload({ bypassCache: true }), { options: { bypassCache: true } }],
+  ]) {
+    it(`asks native code for a tab's ${what}`, async () => {
+      const { w, sent } = world({ answer: () => JSON.stringify({ ok: true, value: { id: 4 } }) });
+      await call(w.browser.tabs);
+      assert.deepEqual(sent.map((s) => s.api), [what.startsWith('update') ? 'tabs.update' : 'tabs.reload']);
+      assert.deepEqual(sent[0].args, args);
+    });
+  }
+
+  it('resolves a reload with nothing and an update with the tab; a refusal sets lastError', async () => {
+    const { w } = world({ answer: (r) => JSON.stringify(r.args.options.url === 'file:///x' ? { ok: false, error: 'Cannot load file:///x' } : { ok: true, value: { id: 4 } }) });
+    assert.equal(await w.browser.tabs.reload(4), undefined);
+    assert.deepEqual(plain(await w.browser.tabs.update(4, { url: 'https://a.example/' })), { id: 4 });
+    const seen = await new Promise((resolve) => w.chrome.tabs.update(4, { url: 'file:///x' }, (tab) => resolve({ tab, error: plain(w.chrome.runtime.lastError) })));
+    assert.deepEqual(seen, { tab: undefined, error: { message: 'Cannot load file:///x' } });
+  });
+
+  it('is for the extension\'s pages alone', () => {
+    const { w } = world({ info: { ...INFO, contentScript: true } });
+    assert.equal(w.browser.webNavigation, undefined);
+    assert.equal(w.browser.tabs, undefined);
   });
 });

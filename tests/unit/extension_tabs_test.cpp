@@ -65,6 +65,7 @@ TEST_F(Tabs, RegistrationPrunesGoneViewsAndAnnouncesTheWindowOnce) {
     EXPECT_TRUE(first.window_opened);
     EXPECT_EQ(first.tab_id, 1);
     EXPECT_TRUE(first.closed.empty());
+    EXPECT_TRUE(first.added);
     EXPECT_FALSE(tabs_.register_tab(2, lookup()).window_opened);
 
     views_.erase(1);  // gone at once from the answers, reported only at the next registration
@@ -73,9 +74,13 @@ TEST_F(Tabs, RegistrationPrunesGoneViewsAndAnnouncesTheWindowOnce) {
     open(3, "https://c.test/");
     Registration third = tabs_.register_tab(3, lookup());
     EXPECT_EQ(third.closed, std::vector<ViewId>{1});
+    EXPECT_EQ(third.closed_tabs, std::vector<int>{1});
     EXPECT_EQ(third.tab_id, 3);
     EXPECT_FALSE(third.window_opened);
-    EXPECT_TRUE(tabs_.register_tab(2, lookup()).closed.empty());
+    Registration again = tabs_.register_tab(2, lookup());
+    EXPECT_TRUE(again.closed.empty());
+    EXPECT_FALSE(again.added);
+    EXPECT_EQ(again.tab_id, 2);
     EXPECT_EQ(ids(tabs_.live_tabs(lookup())), (std::vector<int>{2, 3}));  // a second registration adds nothing
     EXPECT_EQ(tabs_.live_tabs(lookup())[1].index, 1);
     EXPECT_EQ(tabs_.tab_of_view(3, lookup())->id, 3);

@@ -88,6 +88,31 @@ TEST(OutsideNavigation, FollowsTheConfiguredLinkRules) {
 using shell::OutsideAddresses;
 using Noted = OutsideAddresses::Noted;
 
+TEST(OutsideNavigation, WhatAWindowLoadsWhenAnotherAsks) {
+    struct Case {
+        const char* name;
+        config::WindowConfig window;
+        const char* url;
+        const char* shown;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the site", site(), "http://127.0.0.1:47801/other", kSite, true},
+        {"the site on another port", site(), "http://127.0.0.1:9/", kSite, true},
+        {"the site while nothing is shown", site(), "http://127.0.0.1:47801/", "", true},
+        {"a matching internal pattern", site("^https://partner\\.example/"), "https://partner.example/app", kSite, true},
+        {"a sign-in page", site(), "https://accounts.google.com/o/oauth2/auth", kSite, true},
+        {"another site", site(), "https://elsewhere.example/", kSite, false},
+        {"another site while nothing is shown", site(), "https://elsewhere.example/", "", false},
+        {"another site with links kept in the app", site("", true), "https://elsewhere.example/", kSite, true},
+        {"a file", site("", true), "file:///etc/passwd", kSite, false},
+        {"a script address", site("", true), "javascript:alert(1)", kSite, false},
+        {"a mail address", site(), "mailto:a@example.com", kSite, false},
+        {"no address", site(), "not an address", kSite, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(loads_for_others(c.window, c.url, c.shown), c.loads) << c.name;
+}
+
 TEST(OutsideAddresses, AnAddressIsTakenOnce) {
     OutsideAddresses held;
     auto t = OutsideAddresses::Clock::time_point{};

@@ -1,6 +1,7 @@
 // tabs and windows: the app's web views, as the extension's pages see them.
 #include "app/extensions/api_groups.h"
 #include "app/extensions/content_scripts.h"
+#include "shell/view_loads.h"
 
 namespace vyre::extensions {
 
@@ -33,6 +34,42 @@ bool tabs_api(ApiCall& call) {
         }
         json event = {{"type", "message"}, {"message", call.args.value("message", json())}, {"sender", sender_json(call)}};
         deliver_message({tab->view}, extension_world(call.extension.host), std::move(event), call.reply);
+        return true;
+    }
+    if (api == "tabs.update" || api == "tabs.reload") {
+        // No tab id: the active tab, as browsers take it.
+        auto tab_id = call.int_arg("tabId");
+        auto tab = tab_id ? host.tabs().tab(*tab_id, facts) : host.tabs().active_tab(facts);
+        shell::Window* window = tab ? host.tab_window(tab->view) : nullptr;
+        if (!window) {
+            call.fail("No tab with id: " + (tab_id ? std::to_string(*tab_id) : "?"));
+            return true;
+        }
+        const json options = call.args.value("options", json::object());
+        auto flag = [&](const char* name) {
+            auto f = options.is_object() ? options.find(name) : options.end();
+            return f != options.end() && f->is_boolean() && f->get<bool>();
+        };
+        if (api == "tabs.reload") {
+            if (flag("bypassCache"))
+                shell::reload_bypassing_cache(*window);
+            else
+                window->reload();
+            call.ok();
+            return true;
+        }
+        auto url = options.is_object() ? options.find("url") : options.end();
+        if (url != options.end() && url->is_string()) {
+            std::string address = url->get<std::string>();
+            if (!host.may_load(tab->view, address)) {
+                call.fail("Cannot load " + address + " in the app's window: it opens outside the app");
+                return true;
+            }
+            window->load_url(address);
+        }
+        if (flag("active")) window->focus();
+        auto now = host.tabs().tab(tab->id, host.view_facts());
+        call.ok(tab_json(now ? *now : *tab));
         return true;
     }
     if (api == "windows.getAll" || api == "windows.getCurrent" || api == "windows.get") {

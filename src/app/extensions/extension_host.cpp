@@ -1,6 +1,8 @@
 #include "app/extensions/extension_host.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "app/extensions/api_groups.h"
 #include "app/extensions/content_scripts.h"
@@ -26,6 +28,11 @@ public:
         shell::run_after(delay, std::move(fire));
     }
 };
+
+double now_ms() {
+    using namespace std::chrono;
+    return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
 
 std::string html_attribute(std::string_view text) {
     std::string out;
@@ -282,17 +289,68 @@ void ExtensionHost::action_changed() {
     if (auto watcher = app_.state<ActionWatcher>(); watcher && watcher->changed) watcher->changed();
 }
 
-void ExtensionHost::add_tab(shell::Window& window) {
+void ExtensionHost::add_tab(shell::Window& window, MayLoad may_load) {
     std::uint64_t view = shell::extension_view_id(window);
     tab_windows_[view] = window.label();
-    tabs_.register_tab(view, view_facts());
+    ViewLookup facts = view_facts();
+    Registration r = tabs_.register_tab(view, facts);
     net_rules_.add_window(window);
+    for (ViewId closed : r.closed) {
+        tab_windows_.erase(closed);
+        watched_.erase(closed);
+    }
+    std::vector<TabInfo> live = tabs_.live_tabs(facts);
+    auto tab = std::find_if(live.begin(), live.end(), [&](const TabInfo& t) { return t.id == r.tab_id; });
+    if (tab == live.end()) return;
+    bool focused = std::any_of(live.begin(), live.end(), [&](const TabInfo& t) { return facts(t.view).in_key_window; });
+    tell_pages(registration_events(r, *tab, window_json(live, focused, false)));
+    if (!r.added) return;
+    watched_[view] = {std::move(may_load), tab_state(*tab), false};
+    // A window's signals may come after the host has gone: look it up each time.
+    shell::watch_loads(window, [&app = app_, view](const shell::LoadNews& news) {
+        if (ExtensionHost* host = of(app)) host->tab_load(view, news);
+    });
 }
 
-shell::Window* ExtensionHost::tab_window(std::uint64_t view) const {
+void ExtensionHost::tab_load(ViewId view, const shell::LoadNews& news) {
+    auto watched = watched_.find(view);
+    if (watched == watched_.end()) return;
+    auto tab = tabs_.tab_of_view(view, view_facts());
+    if (!tab) return;
+    Watched& w = watched->second;
+    // The step itself says whether the page loads, whatever the view's
+    // flag says at the moment of its signal.
+    if (news.step == shell::LoadStep::Started || news.step == shell::LoadStep::Committed) tab->loading = true;
+    if (news.step == shell::LoadStep::Finished) tab->loading = false;
+    // The engine ends a failed load at once: that end completes nothing.
+    NavigationStep step{news.step, tab->id, news.url, news.error, now_ms(), false};
+    if (news.step == shell::LoadStep::Finished) step.failed = std::exchange(w.failed, false);
+    if (news.step == shell::LoadStep::Failed) w.failed = true;
+    std::vector<json> events;
+    // The tab's own news first, as browsers send a load's status before its
+    // navigation's.
+    if (auto updated = update_event(w.heard, *tab)) events.push_back(std::move(*updated));
+    w.heard = tab_state(*tab);
+    for (json& e : navigation_events(step)) events.push_back(std::move(e));
+    tell_pages(events);
+}
+
+void ExtensionHost::tell_pages(const std::vector<json>& events) {
+    for (const auto& [id, x] : extensions_)
+        for (const json& event : events) broadcast_event(*this, id, event, false);
+}
+
+shell::Window* ExtensionHost::tab_window(ViewId view) const {
     auto label = tab_windows_.find(view);
     shell::Window* window = label == tab_windows_.end() ? nullptr : app_.window(label->second);
     return window && shell::extension_view_id(*window) == view ? window : nullptr;
+}
+
+bool ExtensionHost::may_load(ViewId view, const std::string& url) const {
+    auto watched = watched_.find(view);
+    shell::Window* window = tab_window(view);
+    if (watched == watched_.end() || !window || !watched->second.may_load) return false;
+    return watched->second.may_load(url, window->url().value_or(""));
 }
 
 ViewLookup ExtensionHost::view_facts() const {

@@ -21,7 +21,9 @@
 #include "app/extensions/extension_storage.h"
 #include "app/extensions/extension_tabs.h"
 #include "app/extensions/net_request_state.h"
+#include "app/extensions/tab_events.h"
 #include "shell/app.h"
+#include "shell/view_loads.h"
 
 namespace vyre::extensions {
 
@@ -63,8 +65,12 @@ public:
     // styles of every loaded extension, each in its own world.
     const std::vector<shell::UserScript>& window_scripts() const { return window_scripts_; }
     const std::vector<shell::UserStyle>& window_styles() const { return window_styles_; }
-    // Makes the window's web view a tab (also a popup's).
-    void add_tab(shell::Window& window);
+    // Whether the window would load `url` for an extension, while it shows
+    // `shown`: the window's own rule for where its pages may go.
+    using MayLoad = std::function<bool(const std::string& url, const std::string& shown)>;
+    // Makes the window's web view a tab (also a popup's), and tells the
+    // extensions' pages of it and of its loads from now on.
+    void add_tab(shell::Window& window, MayLoad may_load);
     // At once when every extension has loaded, else when they have (at most
     // about 3 seconds).
     void run_when_loaded(std::function<void()> fn) { deferral_->run_when_loaded(std::move(fn)); }
@@ -95,13 +101,15 @@ public:
     void when_background_ready(const std::string& id, std::function<void()> fn);
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
+    // The window a live tab's view is in, or null.
+    shell::Window* tab_window(ViewId view) const;
+    // Whether the tab's window would load `url` for an extension.
+    bool may_load(ViewId view, const std::string& url) const;
     ExtensionStorage& storage() { return storage_; }
     PortRegistry& ports() { return ports_; }
     // The host's timer on the main loop.
     Timer& timer() { return *timer_; }
     NetRequestState& net_rules() { return net_rules_; }
-    // The app window whose web view is the tab `view`; none once it is gone.
-    shell::Window* tab_window(std::uint64_t view) const;
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
     // The action of a loaded extension that has one.
@@ -116,6 +124,8 @@ private:
     // none when this version ran before; notes this one.
     std::optional<std::string> install_reason(const Extension& extension);
     void note_view(std::uint64_t view, const std::string& id) { page_views_[view] = id; }
+    void tab_load(ViewId view, const shell::LoadNews& news);
+    void tell_pages(const std::vector<nlohmann::json>& events);
 
     shell::App& app_;
     std::filesystem::path directory_;
@@ -127,6 +137,12 @@ private:
     std::vector<shell::UserStyle> window_styles_;
     std::map<std::uint64_t, std::string> page_views_;  // view -> extension id
     std::map<std::uint64_t, std::string> tab_windows_;  // view -> window label
+    struct Watched {
+        MayLoad may_load;
+        TabState heard;  // what the pages last heard of it
+        bool failed = false;  // a load failed, and the engine has yet to end it
+    };
+    std::map<ViewId, Watched> watched_;
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     std::map<std::string, ActionState> actions_;               // by id
     ExtensionTabs tabs_;

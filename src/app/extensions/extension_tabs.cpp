@@ -22,13 +22,16 @@ Registration ExtensionTabs::register_tab(ViewId view, const ViewLookup& facts) {
     for (const Entry& e : entries_) {
         if (facts(e.view).alive)
             kept.push_back(e);
-        else
+        else {
             r.closed.push_back(e.view);
+            r.closed_tabs.push_back(e.id);
+        }
     }
     entries_ = std::move(kept);
     auto known = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.view == view; });
     if (known != entries_.end()) {
         r.tab_id = known->id;
+        r.added = false;
     } else {
         r.tab_id = next_id_++;
         entries_.push_back({r.tab_id, view});

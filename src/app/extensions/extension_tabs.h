@@ -51,8 +51,10 @@ struct TabQuery {
 // What the controller must be told after a registration, in this order.
 struct Registration {
     std::vector<ViewId> closed;  // gone views, pruned now
+    std::vector<int> closed_tabs;  // their tab ids, in the same order
     bool window_opened = false;  // the first registration only
     int tab_id = 0;              // the new tab: opened, activated, its window focused
+    bool added = true;           // false for a view registered before
 };
 
 class ExtensionTabs {

@@ -35,6 +35,14 @@ bool opens_outside(const config::WindowConfig& window, const shell::NavigationFa
     return !window::is_sign_in_address(*address, shown, window.url);
 }
 
+bool loads_for_others(const config::WindowConfig& window, const std::string& url, const std::string& shown) {
+    auto address = Url::parse(url);
+    if (!address) return false;
+    if (window::is_internal_address(*address, window.url, window.internal_url_regex)) return true;
+    if (!address->is_http()) return false;
+    return window.force_internal_navigation || window::is_sign_in_address(*address, Url::parse(shown), window.url);
+}
+
 void open_outside(shell::Window& window, const std::string& url) {
     auto address = Url::parse(url);
     const std::string origin = address ? address->origin() : std::string("another site");

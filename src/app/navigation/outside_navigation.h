@@ -26,6 +26,12 @@ namespace vyre::navigation {
 // redirect within the site or to a sign-in page still loads.
 bool opens_outside(const config::WindowConfig& window, const shell::NavigationFacts& facts);
 
+// Whether the window loads `url` when something that is no page of its own
+// asks (an extension): an address of the site, a sign-in page for it (from
+// `shown`, the page it shows), or any http(s) address when links are all
+// kept in the app. Anything else the link policy would open outside.
+bool loads_for_others(const config::WindowConfig& window, const std::string& url, const std::string& shown);
+
 // Hands `url` to the desktop's browser.
 void open_outside(shell::Window& window, const std::string& url);
 
