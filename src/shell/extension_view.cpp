@@ -352,8 +352,12 @@ ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, b
 
 ExtensionView::~ExtensionView() {
     g_signal_handlers_disconnect_by_data(engine_->view, this);
+    // A script call still running (one that waits for the page to change)
+    // holds the view: destroyed, its page goes now and its ends hear it.
+    views().erase(id_);
     if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(engine_->view)))
         gtk_container_remove(GTK_CONTAINER(parent), GTK_WIDGET(engine_->view));
+    gtk_widget_destroy(GTK_WIDGET(engine_->view));
     g_object_unref(engine_->view);
 }
 
