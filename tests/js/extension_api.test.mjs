@@ -89,8 +89,13 @@ describe('what each world is offered', () => {
     assert.equal(w.browser.runtime.getManifest().name, 'Reader');
     assert.equal(await w.browser.permissions.contains({ permissions: ['tabs'] }), true);
     assert.deepEqual(plain(await w.browser.permissions.getAll()), { permissions: ['storage'], origins: ['https://a.example/*'] });
-    assert.equal(await w.browser.tabs.create({ url: 'https://a.example/' }), undefined);
     assert.deepEqual(sent, []);
+  });
+
+  it('asks native code to open a tab, and takes its refusal as an error', async () => {
+    const { w, sent } = world({ answer: () => JSON.stringify({ ok: false, error: 'Extensions cannot open windows or tabs in this program' }) });
+    await assert.rejects(w.browser.tabs.create({ url: 'https://a.example/', active: false }), /cannot open windows or tabs/);
+    assert.deepEqual(plain(sent), [{ api: 'tabs.create', args: { createProperties: { url: 'https://a.example/', active: false } } }]);
   });
 });
 

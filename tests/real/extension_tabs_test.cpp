@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/extension_test.h"
+#include "support/url_handler.h"
 
 namespace vyre::test {
 namespace {
@@ -40,6 +41,7 @@ std::vector<json> only(const json& events, const std::string& name) {
 
 TEST_F(ExtensionTabs, PagesHearTabsWindowsAndLoadsAndMoveTheirTab) {
     install("tab-watch");
+    UrlHandler browser{session, {"http", "https"}};
     site.page("/", test_page("<title>Site</title><p>site</p>"));
     site.page("/page", test_page("<title>Page</title><p>page</p>"));
     Program app(test_program("multi_window"));
@@ -90,6 +92,9 @@ TEST_F(ExtensionTabs, PagesHearTabsWindowsAndLoadsAndMoveTheirTab) {
     EXPECT_EQ(first["refusedByCallback"], "Cannot load file:///etc/passwd in the app's window: it opens outside the app")
         << first.dump();
     EXPECT_EQ(first["activated"], tab);
+    EXPECT_EQ(first["createdInApp"], "Extensions cannot open windows or tabs in this program") << first.dump();
+    EXPECT_EQ(first["createdOutside"], "undefined") << first.dump();
+    EXPECT_EQ(browser.got(), std::vector<std::string>{"https://elsewhere.example/query?q=1"});
 
     EXPECT_TRUE(first["reloaded"].is_null()) << first.dump();
     auto reload = first["reload"].get<std::vector<std::string>>();

@@ -1,6 +1,8 @@
 // tabs and windows: the app's web views, as the extension's pages see them.
 #include "app/extensions/api_groups.h"
 #include "app/extensions/content_scripts.h"
+#include "app/navigation/outside_navigation.h"
+#include "base/url.h"
 #include "shell/view_loads.h"
 
 namespace vyre::extensions {
@@ -70,6 +72,23 @@ bool tabs_api(ApiCall& call) {
         if (flag("active")) window->focus();
         auto now = host.tabs().tab(tab->id, host.view_facts());
         call.ok(tab_json(now ? *now : *tab));
+        return true;
+    }
+    if (api == "tabs.create") {
+        // The app's windows and tabs are the site's own: an address of
+        // another site opens where the app opens such links, in the
+        // browser, and nothing else is opened.
+        const json props = call.args.value("createProperties", json::object());
+        auto url = props.is_object() ? props.find("url") : props.end();
+        auto address = url != props.end() && url->is_string() ? Url::parse(url->get<std::string>()) : std::nullopt;
+        auto tab = host.tabs().active_tab(facts);
+        shell::Window* window = tab ? host.tab_window(tab->view) : nullptr;
+        if (!address || !address->is_http() || !window || host.may_load(tab->view, address->text())) {
+            call.fail("Extensions cannot open windows or tabs in this program");
+            return true;
+        }
+        navigation::open_outside(*window, address->text());
+        call.ok();
         return true;
     }
     if (api == "windows.getAll" || api == "windows.getCurrent" || api == "windows.get") {

@@ -50,6 +50,11 @@ const named = (name, url) => (e) => e.name === name && (url === undefined || e.a
   r.refusedByCallback = await new Promise((resolve) =>
     chrome.tabs.update({url: 'file:///etc/passwd'}, (t) => resolve(chrome.runtime.lastError?.message ?? t.url)));
   r.activated = (await browser.tabs.update({active: true})).id;
+  // The app opens no window or tab for an extension; another site's address
+  // goes where the app's links to it go.
+  r.createdInApp = await browser.tabs.create({url: site + 'page'}).then(() => 'opened', (e) => e.message);
+  r.createdOutside = await browser.tabs.create({url: 'https://elsewhere.example/query?q=1', active: false})
+    .then((t) => String(t), (e) => e.message);
 
   from = heard.length;
   r.reloaded = await browser.tabs.reload(tab.id, {bypassCache: true});

@@ -16,7 +16,8 @@
       query: (queryInfo = {}) => call('tabs.query', {queryInfo}),
       get: (tabId) => call('tabs.get', {tabId}),
       sendMessage: (tabId, message) => call('tabs.sendMessage', {tabId, message: message === undefined ? null : message}),
-      create: () => Promise.resolve(undefined),
+      // No tab of the app's comes of it.
+      create: (createProperties = {}) => call('tabs.create', {createProperties}).then(() => undefined),
       update: (tabId, properties) => call('tabs.update', tabArgs(tabId, properties)),
       reload: (tabId, properties) => call('tabs.reload', tabArgs(tabId, properties)).then(() => undefined),
       onCreated: tabEvent('tabs.onCreated'),
