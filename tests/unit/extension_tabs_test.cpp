@@ -109,6 +109,8 @@ TEST_F(Tabs, QueryAndTheirObjects) {
         {R"({"url": "https://mail.test/*"})", {1}},
         {R"({"url": ["*://nothing/*", "*://other.test/*"]})", {2}},
         {R"({"url": "<all_urls>"})", {1, 2}},
+        {R"({"url": "https://mail.test:443/*"})", {1}},  // a match pattern, not text
+        {R"({"url": "https://*.test/inbox"})", {1}},
         {R"({"title": "title 1"})", {1}},
         {R"({"active": "yes"})", {1, 2}},
         {R"([])", {1, 2}},

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/extensions/host_permissions.h"
 #include "base/text.h"
+#include "base/url.h"
 
 namespace vyre::extensions {
 namespace {
 
+// Match patterns, as browsers read a query's: "http://127.0.0.1/*" takes
+// that host on any port.
 bool url_matches(const std::vector<std::string>& patterns, const std::string& url) {
     if (patterns.empty()) return true;
-    return std::any_of(patterns.begin(), patterns.end(),
-                       [&](const std::string& p) { return p == "<all_urls>" || glob_matches(p, url); });
+    auto address = Url::parse(url);
+    return address && std::any_of(patterns.begin(), patterns.end(),
+                                  [&](const std::string& p) { return match_pattern_takes(p, *address); });
 }
 
 }  // namespace
