@@ -1,0 +1,26 @@
+// What a screen reader gets of a program's windows (AT-SPI): the way a test
+// reads a page the program shows in a window of its own, such as an
+// extension's popup, without a channel of the test's into the program.
+// The program must start without NO_AT_BRIDGE (Session sets it).
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace vyre::test {
+
+class Accessibility {
+public:
+    Accessibility();
+    // Each element's name and text in the window titled `title` of the
+    // program `pid`, depth first, one a line; nullopt when no such window.
+    std::optional<std::string> window_text(pid_t pid, const std::string& title);
+    // The screen point at the middle of the first element of that window
+    // whose name or text is `label`, for a click there.
+    std::optional<std::pair<int, int>> centre_of(pid_t pid, const std::string& title, const std::string& label);
+};
+
+}  // namespace vyre::test
