@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
@@ -55,6 +56,11 @@ protected:
         if (!fs::exists(fs::path(p.folder) / "manifest.json")) return false;
         install_from(p.folder, p.as);
         return true;
+    }
+
+    static bool has_background(const Package& p) {
+        std::ifstream in(fs::path(p.folder) / "manifest.json");
+        return nlohmann::json::parse(in, nullptr, false).contains("background");
     }
 
     unsigned long main_window(Program& app) { return x.wait_for_shown_app_window(app.pid(), 20s); }
@@ -124,9 +130,9 @@ TEST_F(ExtensionPackages, EachPackageLoadsBesideTheSite) {
         Program app(test_program("site"));
         ASSERT_TRUE(site.wait_for("/", 20s, ++run)) << app.standard_error();
         ASSERT_NE(main_window(app), 0u) << app.standard_error();
-        // The log line of the first lacking name comes from the background
-        // page's start; a background that asks for nothing missing has none.
-        wait_until([&] { return !lacked(app.standard_error(), p.as).empty(); }, 10s);
+        // Each of these backgrounds lacks a name as it starts (debian-buttons
+        // has none): the first such line says it ran.
+        if (has_background(p)) wait_until([&] { return !lacked(app.standard_error(), p.as).empty(); }, 20s);
         EXPECT_TRUE(app.running()) << app.standard_error();
         std::cout << p.name << " lacks:";
         for (const auto& name : lacked(app.standard_error(), p.as)) std::cout << " " << name;
@@ -136,11 +142,15 @@ TEST_F(ExtensionPackages, EachPackageLoadsBesideTheSite) {
 }
 
 // A field typed in and its form submitted: Form History Control's popup
-// lists the value.
+// lists the value. The form answers into a frame, so that the page, whose
+// content script sends what was typed on its next round (every few
+// seconds), stays; until then the popup, read when it opens, lists
+// nothing, so it is opened again until it does.
 TEST_F(ExtensionPackages, DISABLED_FormHistoryControlListsAFieldTypedAndSubmitted) {
     INSTALL_OR_SKIP(kFormHistory);
     WindowManager wm{session};
-    site.page("/", test_page("<form action=/sent><input name=colour autofocus></form>"));
+    site.page("/", test_page("<form action=/sent target=out><input name=colour autofocus></form>"
+                             "<iframe name=out></iframe>"));
     site.page("/sent", test_page("<p>sent</p>"));
     Program app(test_program("site"));
     unsigned long main = main_window(app);
@@ -148,12 +158,21 @@ TEST_F(ExtensionPackages, DISABLED_FormHistoryControlListsAFieldTypedAndSubmitte
 
     x.type_keys(main, "t e a l g r e e n Return");
     ASSERT_TRUE(site.wait_for("/sent", 10s)) << "the form was not submitted\n" << app.standard_error();
-    // Its items: the popup, then the options page.
-    choose(main, "Down");
-    std::string text = wait_for_text(app, "Form History Control (II)", "tealgreen");
+    const std::string title = "Form History Control (II)";
+    std::string text;
+    bool listed = wait_until(
+        [&] {
+            for (const auto& w : x.top_windows(app.pid()))
+                if (w.viewable && w.title == title) x.request_close(w.id);
+            if (!wait_until([&] { return !a11y.window_text(app.pid(), title); }, 10s)) return false;
+            // Its items: the popup, then the options page.
+            choose(main, "Down");
+            text = wait_for_text(app, title, "entries");
+            return text.find("tealgreen") != std::string::npos;
+        },
+        40s);
+    EXPECT_TRUE(listed) << "the popup does not list the value\n" << text << app.standard_error();
     EXPECT_NE(text.find("colour"), std::string::npos) << text;
-    EXPECT_NE(text.find("tealgreen"), std::string::npos) << "the popup does not list the value\n"
-                                                         << text << app.standard_error();
 }
 
 // A package name copied in the site, then "Package tracker" in the popup:
@@ -174,13 +193,18 @@ TEST_F(ExtensionPackages, DISABLED_DebianQueryOpensItsAddressOutside) {
     std::string text = wait_for_text(app, "Debian queries", "dpkg");
     ASSERT_NE(text.find("dpkg"), std::string::npos) << "the popup did not read the clipboard\n"
                                                     << text << app.standard_error();
-    auto button = a11y.centre_of(app.pid(), "Debian queries", "Package tracker");
-    ASSERT_TRUE(button) << text;
+    // The engine does not show the query buttons to a screen reader; each
+    // starts its row, whose "site" link it does show: the second row is
+    // "Package tracker", from the left edge of the field above.
+    auto field = a11y.boxes_of(app.pid(), "Debian queries", "dpkg");
+    auto links = a11y.boxes_of(app.pid(), "Debian queries", "site");
+    ASSERT_EQ(field.size(), 1u) << text;
+    ASSERT_GE(links.size(), 2u) << text;
     std::optional<XWindowInfo> popup;
     for (const auto& w : x.top_windows(app.pid()))
         if (w.viewable && w.title == "Debian queries") popup = w;
     ASSERT_TRUE(popup);
-    x.click(popup->id, button->first - popup->x, button->second - popup->y);
+    x.click(popup->id, field[0].x + 12 - popup->x, links[1].y + links[1].height / 2 - popup->y);
 
     const std::string wanted = "https://tracker.debian.org/dpkg";
     EXPECT_TRUE(wait_until(

@@ -80,20 +80,20 @@ std::optional<std::string> Accessibility::window_text(pid_t pid, const std::stri
     return out;
 }
 
-std::optional<std::pair<int, int>> Accessibility::centre_of(pid_t pid, const std::string& title,
-                                                            const std::string& label) {
+std::vector<Accessibility::Box> Accessibility::boxes_of(pid_t pid, const std::string& title,
+                                                       const std::string& label) {
+    std::vector<Box> found;
     Ref window(window_of(pid, title));
-    if (!window.a) return std::nullopt;
-    std::optional<std::pair<int, int>> found;
+    if (!window.a) return found;
     walk(window.a, [&](AtspiAccessible* a) {
         if (name_of(a) != label && text_of(a) != label) return true;
         AtspiComponent* component = atspi_accessible_get_component_iface(a);
         if (!component) return true;
         AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
         g_object_unref(component);
-        if (r && r->width > 0 && r->height > 0) found = std::make_pair(r->x + r->width / 2, r->y + r->height / 2);
+        if (r && r->width > 0 && r->height > 0) found.push_back({r->x, r->y, r->width, r->height});
         g_free(r);
-        return !found;
+        return true;
     });
     return found;
 }

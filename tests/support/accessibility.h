@@ -8,7 +8,7 @@
 
 #include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 namespace vyre::test {
 
@@ -18,9 +18,12 @@ public:
     // Each element's name and text in the window titled `title` of the
     // program `pid`, depth first, one a line; nullopt when no such window.
     std::optional<std::string> window_text(pid_t pid, const std::string& title);
-    // The screen point at the middle of the first element of that window
-    // whose name or text is `label`, for a click there.
-    std::optional<std::pair<int, int>> centre_of(pid_t pid, const std::string& title, const std::string& label);
+    struct Box {
+        int x, y, width, height;  // on the screen
+    };
+    // Where the elements of that window whose name or text is `label` are
+    // shown, in document order, for a click there.
+    std::vector<Box> boxes_of(pid_t pid, const std::string& title, const std::string& label);
 };
 
 }  // namespace vyre::test
