@@ -146,7 +146,7 @@ TEST_F(ExtensionPackages, EachPackageLoadsBesideTheSite) {
 // content script sends what was typed on its next round (every few
 // seconds), stays; until then the popup, read when it opens, lists
 // nothing, so it is opened again until it does.
-TEST_F(ExtensionPackages, DISABLED_FormHistoryControlListsAFieldTypedAndSubmitted) {
+TEST_F(ExtensionPackages, FormHistoryControlListsAFieldTypedAndSubmitted) {
     INSTALL_OR_SKIP(kFormHistory);
     WindowManager wm{session};
     site.page("/", test_page("<form action=/sent target=out><input name=colour autofocus></form>"

@@ -1,7 +1,8 @@
-// What a screen reader gets of a program's windows (AT-SPI): the way a test
-// reads a page the program shows in a window of its own, such as an
-// extension's popup, without a channel of the test's into the program.
-// The program must start without NO_AT_BRIDGE (Session sets it).
+// What a screen reader gets of a program's windows (AT-SPI, read by the
+// accessibility probe, one process a read): the way a test reads a page the
+// program shows in a window of its own, such as an extension's popup,
+// without a channel of the test's into the program. The program must start
+// without NO_AT_BRIDGE (Session sets it).
 #pragma once
 
 #include <sys/types.h>
@@ -14,7 +15,6 @@ namespace vyre::test {
 
 class Accessibility {
 public:
-    Accessibility();
     // Each element's name and text in the window titled `title` of the
     // program `pid`, depth first, one a line; nullopt when no such window.
     std::optional<std::string> window_text(pid_t pid, const std::string& title);
