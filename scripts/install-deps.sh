@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need,
+# among them the packaged extensions that the real tests and benchmarks run.
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
@@ -10,11 +11,13 @@ packages=(
   nlohmann-json3-dev libpsl-dev libcurl4-openssl-dev libssl-dev libnotify-dev libsecret-1-dev
   libkeybinder-3.0-dev libdbusmenu-glib-dev libatspi2.0-dev
   googletest libgtest-dev
-  xvfb xauth dbus dbus-x11 at-spi2-core
+  xvfb xauth dbus dbus-x11 at-spi2-core libatspi2.0-dev
   xdotool openbox curl
   desktop-file-utils dpkg-dev
   python3 python3-dbusmock python3-fido2 gnome-keyring nodejs
   fonts-dejavu-core
+  webext-form-history-control webext-debianbuttons webext-privacy-badger
+  webext-ublock-origin-firefox webext-keepassxc-browser
 )
 
 missing=()
