@@ -292,6 +292,12 @@ void allow_cross_origin(std::uint64_t view, const std::vector<std::string>& patt
     webkit_web_view_set_cors_allowlist(found->second, patterns.empty() ? nullptr : list.data());
 }
 
+void allow_clipboard(std::uint64_t view) {
+    auto found = views().find(view);
+    if (found == views().end()) return;
+    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(found->second), TRUE);
+}
+
 bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), channel::kExtension) != 0) return false;
     auto pending = std::make_shared<Pending>(message);

@@ -60,6 +60,9 @@ bool remove_view_style(std::uint64_t view, const UserStyle& style);
 // cross-origin consent, as an extension's host permissions allow. Before
 // its first load.
 void allow_cross_origin(std::uint64_t view, const std::vector<std::string>& patterns);
+// Lets the view's pages read and write the clipboard from script, as an
+// extension with the clipboard permissions may.
+void allow_clipboard(std::uint64_t view);
 
 // A web view of no window (a background page), or the content of a
 // PageWindow, on the application's web context.

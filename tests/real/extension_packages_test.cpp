@@ -178,7 +178,7 @@ TEST_F(ExtensionPackages, FormHistoryControlListsAFieldTypedAndSubmitted) {
 // A package name copied in the site, then "Package tracker" in the popup:
 // the tab goes to the tracker's page, which is outside the site, so the
 // desktop's browser gets it.
-TEST_F(ExtensionPackages, DISABLED_DebianQueryOpensItsAddressOutside) {
+TEST_F(ExtensionPackages, DebianQueryOpensItsAddressOutside) {
     INSTALL_OR_SKIP(kDebianButtons);
     WindowManager wm{session};
     UrlHandler browser{session, {"http", "https"}};

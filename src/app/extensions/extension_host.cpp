@@ -241,6 +241,13 @@ std::vector<std::string> reached_patterns(const ExtensionManifest& manifest) {
     return engine_patterns(hosts);
 }
 
+// What the extension's own pages may do that web pages may not.
+void grant_page_powers(std::uint64_t view, const ExtensionManifest& manifest) {
+    shell::allow_cross_origin(view, reached_patterns(manifest));
+    if (asks_permission(manifest, {"clipboardRead", "clipboardWrite"}))
+        shell::allow_clipboard(view);
+}
+
 }  // namespace
 
 std::unique_ptr<shell::ExtensionView> ExtensionHost::make_hidden_view(const Extension& x) {
@@ -248,7 +255,7 @@ std::unique_ptr<shell::ExtensionView> ExtensionHost::make_hidden_view(const Exte
     api.source = x.page_prelude;
     auto view = std::make_unique<shell::ExtensionView>(app_, std::vector<shell::UserScript>{api}, incognito_);
     note_view(view->id(), x.id);
-    shell::allow_cross_origin(view->id(), reached_patterns(x.manifest));
+    grant_page_powers(view->id(), x.manifest);
     return view;
 }
 
@@ -257,7 +264,7 @@ std::unique_ptr<shell::PageWindow> ExtensionHost::make_page_window(const Extensi
     api.source = x.page_prelude;
     auto window = std::make_unique<shell::PageWindow>(app_, title, std::vector<shell::UserScript>{api}, incognito_);
     note_view(window->view_id(), x.id);
-    shell::allow_cross_origin(window->view_id(), reached_patterns(x.manifest));
+    grant_page_powers(window->view_id(), x.manifest);
     return window;
 }
 

@@ -378,4 +378,12 @@ Result<ExtensionManifest> load_extension_manifest(const fs::path& folder, std::s
     return m;
 }
 
+bool asks_permission(const ExtensionManifest& m, std::initializer_list<std::string_view> names) {
+    for (const auto* list : {&m.permissions, &m.optional_permissions})
+        for (const std::string& p : *list)
+            for (std::string_view name : names)
+                if (p == name) return true;
+    return false;
+}
+
 }  // namespace vyre::extensions

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,9 @@ struct ExtensionManifest {
     std::vector<WebAccessible> web_accessible;  // what pages other than its own may load
     nlohmann::json raw;  // the manifest with its "__MSG_…__" texts localised
 };
+
+// Whether the manifest names one of `names` among its API permissions.
+bool asks_permission(const ExtensionManifest& manifest, std::initializer_list<std::string_view> names);
 
 // The manifest of the extension in `folder`, its texts in `ui_language`
 // (such as "de_AT") where the extension has them. The error says what makes
