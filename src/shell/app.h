@@ -15,6 +15,7 @@
 #include "base/result.h"
 #include "shell/capability.h"
 #include "shell/context.h"
+#include "shell/context_menu.h"
 #include "shell/downloads.h"
 #include "shell/extension_scheme.h"
 #include "shell/extension_view.h"
@@ -128,6 +129,10 @@ public:
         if (extension_messages_) extension_messages_(view, message, std::move(reply));
     }
 
+    // What app code adds to the windows' context menus.
+    void set_context_menu(ContextMenuFn fn) { context_menu_ = std::move(fn); }
+    const ContextMenuFn& context_menu() const { return context_menu_; }
+
     // Accessory policy: windows stay off the taskbar and the pager.
     void set_accessory(bool on) { accessory_ = on; }
 
@@ -181,6 +186,7 @@ private:
     std::shared_ptr<ExtensionFolders> extension_folders_ = std::make_shared<ExtensionFolders>();
     std::vector<std::string> extension_worlds_;
     ExtensionMessageFn extension_messages_;
+    ContextMenuFn context_menu_;
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
     DownloadHook download_hook_;

@@ -11,5 +11,9 @@ bool storage_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool menus_api(ApiCall& call);
+
+// The extensions' context-menu items in every app window's context menu.
+void offer_context_menu_items(ExtensionHost& host);
 
 }  // namespace vyre::extensions

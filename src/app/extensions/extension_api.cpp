@@ -12,7 +12,7 @@ namespace {
 
 // Asked in this order; the first group that knows the call answers it.
 constexpr ApiGroup kEveryScript[] = {runtime_api, storage_api};
-constexpr ApiGroup kPagesOnly[] = {tabs_api};
+constexpr ApiGroup kPagesOnly[] = {tabs_api, menus_api};
 
 void refuse(const shell::ExtensionReply& reply, const std::string& error) {
     reply(dump({{"ok", false}, {"error", error}}));

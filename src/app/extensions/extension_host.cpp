@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/extensions/api_groups.h"
 #include "app/extensions/content_scripts.h"
 #include "app/extensions/extension_api.h"
 #include "app/extensions/extension_platform.h"
@@ -115,10 +116,12 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
         [this](std::uint64_t view, const shell::ExtensionMessage& message, shell::ExtensionReply reply) {
             handle_extension_message(*this, view, message, std::move(reply));
         });
+    offer_context_menu_items(*this);
     for (auto& [id, x] : extensions_) start_background(*x);
 }
 
 ExtensionHost::~ExtensionHost() {
+    app_.set_context_menu({});
     app_.set_extension_messages({});
     app_.set_extension_folders({});
 }

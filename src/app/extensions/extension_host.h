@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/extensions/context_menu_items.h"
 #include "app/extensions/extension_deferral.h"
 #include "app/extensions/extension_locales.h"
 #include "app/extensions/extension_manifest.h"
@@ -86,6 +87,7 @@ public:
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
+    ContextMenuItems& menus() { return menus_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
 
@@ -110,6 +112,7 @@ private:
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
+    ContextMenuItems menus_;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<ExtensionDeferral> deferral_;
 };
