@@ -76,7 +76,8 @@ WebKitContextMenuItem* item_for(ContextMenuEntry& entry) {
     return item;
 }
 
-gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult* hit, gpointer data) {
+gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit,
+                         gpointer data) {
     auto* window = static_cast<Window*>(data);
     const ContextMenuFn& extend = window->app().context_menu();
     if (!extend) return FALSE;
