@@ -21,12 +21,15 @@ using nlohmann::json;
 using ExtensionMenus = ExtensionTest;
 
 // The page's parts in wide bands well below the window's menu bar: a
-// selected paragraph, then a link, then nothing.
+// selected paragraph, a link, a subframe, then nothing.
 constexpr const char* kPage = R"(
-  <style>body { margin: 0; font: 40px sans-serif; } p, a { display: block; height: 200px; margin: 0; }</style>
+  <style>
+    body { margin: 0; font: 40px sans-serif; }
+    p, a, iframe { display: block; height: 150px; margin: 0 0 30px; border: 0; width: 100%; }
+  </style>
   <p id="words">pointed words</p>
-  <div style="height: 50px"></div>
   <a id="out" href="/target">a link to follow</a>
+  <iframe src="/inner"></iframe>
   <script>
     // A right click on the link leaves the selection behind.
     addEventListener('contextmenu', (e) => { if (e.target.closest('a')) getSelection().removeAllRanges(); });
@@ -79,6 +82,7 @@ TEST_F(ExtensionMenus, ItemsForASelectionAndALinkTellTheBackgroundWhatWasClicked
     WindowManager wm{session};
     install("pointer");
     site.page("/", test_page(kPage));
+    site.page("/inner", test_page("<p>framed</p>"));
     Program app(test_program("site"));
     json ready = report("menus-ready", app);
     EXPECT_EQ(ready["more"], 1) << ready.dump();
@@ -91,7 +95,7 @@ TEST_F(ExtensionMenus, ItemsForASelectionAndALinkTellTheBackgroundWhatWasClicked
 
     // The extension's items are the menu's last: a submenu named for it,
     // as it has several. On the selection: "Find", then "More".
-    ASSERT_TRUE(pick(window, 200, 120, "Up Right Return")) << app.standard_error();
+    ASSERT_TRUE(pick(window, 200, 80, "Up Right Return")) << app.standard_error();
     json clicked = report("clicked", app, 1);
     EXPECT_EQ(clicked["info"]["menuItemId"], "find") << clicked.dump();
     EXPECT_EQ(clicked["info"]["selectionText"], "pointed words") << clicked.dump();
@@ -102,24 +106,32 @@ TEST_F(ExtensionMenus, ItemsForASelectionAndALinkTellTheBackgroundWhatWasClicked
     EXPECT_TRUE(clicked["tab"]["id"].is_number_integer()) << clicked.dump();
 
     // On the link: "Pointer link" first; no selection is left.
-    ASSERT_TRUE(pick(window, 200, 380, "Up Right Return")) << app.standard_error();
+    ASSERT_TRUE(pick(window, 200, 280, "Up Right Return")) << app.standard_error();
     clicked = report("clicked", app, 2);
     EXPECT_EQ(clicked["info"]["menuItemId"], "link") << clicked.dump();
     EXPECT_EQ(clicked["info"]["linkUrl"], home + "target") << clicked.dump();
     EXPECT_FALSE(clicked["info"].contains("selectionText")) << clicked.dump();
 
     // The submenu of two, after it: its first item.
-    ASSERT_TRUE(pick(window, 200, 380, "Up Right Down Right Return")) << app.standard_error();
+    ASSERT_TRUE(pick(window, 200, 280, "Up Right Down Right Return")) << app.standard_error();
     clicked = report("clicked", app, 3);
     EXPECT_EQ(clicked["info"]["menuItemId"], "first") << clicked.dump();
     EXPECT_EQ(clicked["info"]["parentMenuItemId"], 1) << clicked.dump();
     EXPECT_EQ(clicked["info"]["linkUrl"], home + "target") << clicked.dump();
 
-    // Below the link, the page alone: "Pointer page" first.
-    ASSERT_TRUE(pick(window, 200, 560, "Up Right Return")) << app.standard_error();
+    // In the subframe, the page item too, with the frame's address.
+    ASSERT_TRUE(pick(window, 200, 460, "Up Right Return")) << app.standard_error();
     clicked = report("clicked", app, 4);
     EXPECT_EQ(clicked["info"]["menuItemId"], "page") << clicked.dump();
+    EXPECT_EQ(clicked["info"]["frameUrl"], home + "inner") << clicked.dump();
+    EXPECT_EQ(clicked["info"]["pageUrl"], home) << clicked.dump();
+
+    // Below them all, the page alone.
+    ASSERT_TRUE(pick(window, 200, 585, "Up Right Return")) << app.standard_error();
+    clicked = report("clicked", app, 5);
+    EXPECT_EQ(clicked["info"]["menuItemId"], "page") << clicked.dump();
     EXPECT_FALSE(clicked["info"].contains("linkUrl")) << clicked.dump();
+    EXPECT_FALSE(clicked["info"].contains("frameUrl")) << clicked.dump();
 }
 
 }  // namespace
