@@ -36,6 +36,14 @@ ContextMenuHit hit_of(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTes
     return h;
 }
 
+// The engine reads an underscore in a label as a mnemonic mark; app code's
+// labels are plain text.
+std::string plain_label(const std::string& label) {
+    std::string out;
+    for (char c : label) out += c == '_' ? "__" : std::string(1, c);
+    return out;
+}
+
 // A new action name for each item: the menu's action group is the engine's.
 std::string action_name() {
     static std::atomic<unsigned> last{0};
@@ -48,7 +56,7 @@ WebKitContextMenuItem* item_for(ContextMenuEntry& entry) {
     if (entry.kind == Kind::Submenu) {
         WebKitContextMenu* submenu = webkit_context_menu_new();
         for (auto& child : entry.entries) webkit_context_menu_append(submenu, item_for(child));
-        return webkit_context_menu_item_new_with_submenu(entry.label.c_str(), submenu);
+        return webkit_context_menu_item_new_with_submenu(plain_label(entry.label).c_str(), submenu);
     }
     std::string name = action_name();
     GSimpleAction* action = nullptr;
@@ -71,7 +79,7 @@ WebKitContextMenuItem* item_for(ContextMenuEntry& entry) {
                           new std::function<void()>(std::move(entry.chosen)),
                           +[](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); },
                           GConnectFlags(0));
-    WebKitContextMenuItem* item = webkit_context_menu_item_new_from_gaction(G_ACTION(action), entry.label.c_str(), target);
+    WebKitContextMenuItem* item = webkit_context_menu_item_new_from_gaction(G_ACTION(action), plain_label(entry.label).c_str(), target);
     g_object_unref(action);
     return item;
 }

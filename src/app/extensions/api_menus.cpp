@@ -23,7 +23,7 @@ shell::ContextMenuEntry entry_for(shell::App& app, const ShownMenuItem& item, st
         case MenuItemType::normal: e.kind = item.children.empty() ? Kind::Item : Kind::Submenu; break;
     }
     for (const ShownMenuItem& child : item.children) e.entries.push_back(entry_for(app, child, view, hit));
-    if (e.kind == Kind::Submenu || item.id.is_null()) return e;
+    if (e.kind == Kind::Submenu || e.kind == Kind::Separator || item.id.is_null()) return e;
     e.chosen = [&app, extension = item.extension, id = item.id, view, hit] {
         ExtensionHost* host = ExtensionHost::of(app);
         auto info = host ? host->menus().choose(extension, id, hit) : std::nullopt;
