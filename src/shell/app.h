@@ -128,6 +128,12 @@ public:
     void extension_message(std::uint64_t view, const ExtensionMessage& message, ExtensionReply reply) {
         if (extension_messages_) extension_messages_(view, message, std::move(reply));
     }
+    // Who hears that a view's document is gone: another one committed, or
+    // the view itself was destroyed.
+    void set_extension_documents_gone(ExtensionDocumentGoneFn fn) { extension_documents_gone_ = std::move(fn); }
+    void extension_document_gone(std::uint64_t view) {
+        if (extension_documents_gone_) extension_documents_gone_(view);
+    }
 
     // What app code adds to the windows' context menus.
     void set_context_menu(ContextMenuFn fn) { context_menu_ = std::move(fn); }
@@ -148,6 +154,14 @@ public:
     std::shared_ptr<T> state() const {
         auto it = state_.find(std::type_index(typeid(T)));
         return it == state_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    }
+    // The state of type T, made empty on first use.
+    template <typename T>
+    std::shared_ptr<T> ensure_state() {
+        if (auto found = state<T>()) return found;
+        auto made = std::make_shared<T>();
+        manage(made);
+        return made;
     }
     template <typename P>
     P* plugin() const {
@@ -186,6 +200,7 @@ private:
     std::shared_ptr<ExtensionFolders> extension_folders_ = std::make_shared<ExtensionFolders>();
     std::vector<std::string> extension_worlds_;
     ExtensionMessageFn extension_messages_;
+    ExtensionDocumentGoneFn extension_documents_gone_;
     ContextMenuFn context_menu_;
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;

@@ -148,6 +148,7 @@ Result<Window*> App::create_window(WindowSettings s) {
                                                        scripts, "settings", settings,
                                                        "is-ephemeral", s.incognito ? TRUE : FALSE, nullptr));
     hear_extension_worlds(*this, scripts, view, extension_worlds_);
+    watch_extension_documents(*this, view);
     g_object_unref(scripts);
     g_object_unref(settings);
     // Named before its web process can run anything of the page; a popup's

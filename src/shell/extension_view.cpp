@@ -145,6 +145,48 @@ struct Patterns {
     std::vector<const char*> pointers;
 };
 
+WebKitUserStyleSheet* style_sheet(const UserStyle& style) {
+    Patterns allow(style.allow), block(style.block);
+    auto level = style.author ? WEBKIT_USER_STYLE_LEVEL_AUTHOR : WEBKIT_USER_STYLE_LEVEL_USER;
+    return style.world.empty() ? webkit_user_style_sheet_new(style.source.c_str(), frames_of(style.frames), level,
+                                                             allow.get(), block.get())
+                               : webkit_user_style_sheet_new_for_world(style.source.c_str(), frames_of(style.frames),
+                                                                       level, style.world.c_str(), allow.get(),
+                                                                       block.get());
+}
+
+// The sheets add_view_style gave a view, kept on the view.
+struct AddedStyle {
+    UserStyle style;
+    WebKitUserStyleSheet* sheet;
+};
+struct AddedStyles : std::vector<AddedStyle> {
+    ~AddedStyles() {
+        for (auto& a : *this) webkit_user_style_sheet_unref(a.sheet);
+    }
+};
+constexpr const char* kAddedStylesKey = "vyre-added-styles";
+
+// Takes the first added sheet equal to `only` from the view, or all of them
+// without it; true when one went.
+bool drop_added_styles(WebKitWebView* view, const UserStyle* only) {
+    auto* added = static_cast<AddedStyles*>(g_object_get_data(G_OBJECT(view), kAddedStylesKey));
+    if (!added) return false;
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+    bool dropped = false;
+    for (auto it = added->begin(); it != added->end();) {
+        if (only && (dropped || !(it->style == *only))) {
+            ++it;
+            continue;
+        }
+        webkit_user_content_manager_remove_style_sheet(manager, it->sheet);
+        webkit_user_style_sheet_unref(it->sheet);
+        it = added->erase(it);
+        dropped = true;
+    }
+    return dropped;
+}
+
 }  // namespace
 
 std::uint64_t extension_view_id(const Window& window) { return id_of(native_view(window)); }
@@ -198,17 +240,47 @@ void add_user_content(WebKitUserContentManager* manager, const std::vector<UserS
     }
     for (const auto& style : styles) {
         if (style.source.empty()) continue;
-        Patterns allow(style.allow), block(style.block);
-        WebKitUserStyleSheet* sheet =
-            style.world.empty()
-                ? webkit_user_style_sheet_new(style.source.c_str(), frames_of(style.frames),
-                                              WEBKIT_USER_STYLE_LEVEL_USER, allow.get(), block.get())
-                : webkit_user_style_sheet_new_for_world(style.source.c_str(), frames_of(style.frames),
-                                                        WEBKIT_USER_STYLE_LEVEL_USER, style.world.c_str(),
-                                                        allow.get(), block.get());
+        WebKitUserStyleSheet* sheet = style_sheet(style);
         webkit_user_content_manager_add_style_sheet(manager, sheet);
         webkit_user_style_sheet_unref(sheet);
     }
+}
+
+void watch_extension_documents(App& app, WebKitWebView* view) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer app) {
+                         if (e == WEBKIT_LOAD_COMMITTED) static_cast<App*>(app)->extension_document_gone(id_of(v));
+                     }),
+                     &app);
+    g_signal_connect(view, "destroy", G_CALLBACK(+[](GtkWidget* v, gpointer app) {
+                         static_cast<App*>(app)->extension_document_gone(id_of(WEBKIT_WEB_VIEW(v)));
+                     }),
+                     &app);
+}
+
+bool add_view_style(std::uint64_t view, const UserStyle& style) {
+    auto found = views().find(view);
+    if (found == views().end() || style.source.empty()) return false;
+    WebKitWebView* web_view = found->second;
+    auto* added = static_cast<AddedStyles*>(g_object_get_data(G_OBJECT(web_view), kAddedStylesKey));
+    if (!added) {
+        added = new AddedStyles;
+        g_object_set_data_full(G_OBJECT(web_view), kAddedStylesKey, added,
+                               +[](gpointer p) { delete static_cast<AddedStyles*>(p); });
+        // They belong to the document they were added to, as a page's own would.
+        g_signal_connect(web_view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
+                             if (e == WEBKIT_LOAD_COMMITTED) drop_added_styles(v, nullptr);
+                         }),
+                         nullptr);
+    }
+    WebKitUserStyleSheet* sheet = style_sheet(style);
+    webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(web_view), sheet);
+    added->push_back({style, sheet});
+    return true;
+}
+
+bool remove_view_style(std::uint64_t view, const UserStyle& style) {
+    auto found = views().find(view);
+    return found != views().end() && drop_added_styles(found->second, &style);
 }
 
 bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message) {
@@ -251,6 +323,7 @@ ExtensionView::ExtensionView(App& app, const std::vector<UserScript>& scripts, b
     g_object_ref_sink(engine_->view);
     id_ = id_of(engine_->view);
     keep_committed_document(engine_->view);
+    watch_extension_documents(app, engine_->view);
     g_signal_connect(engine_->view, "user-message-received",
                      G_CALLBACK(+[](WebKitWebView* v, WebKitUserMessage* m, gpointer app) -> gboolean {
                          return receive_extension_message(*static_cast<App*>(app), v, m);

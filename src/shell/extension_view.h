@@ -33,6 +33,8 @@ struct ExtensionMessage {
 using ExtensionReply = std::function<void(const std::string&)>;
 // Who hears extension messages: the id of the view they came from.
 using ExtensionMessageFn = std::function<void(std::uint64_t view, const ExtensionMessage&, ExtensionReply)>;
+// Who hears that the document of a view (by its id) is gone.
+using ExtensionDocumentGoneFn = std::function<void(std::uint64_t view)>;
 
 // An id for the web view of `window` that extension code keeps instead of
 // the window: stable for the view's life and never given to another.
@@ -45,6 +47,13 @@ std::uint64_t extension_view_id(const Window& window);
 using CallDone = std::function<void(std::optional<std::string>)>;
 void call_in_view(std::uint64_t view, const std::string& world, const std::string& body, const std::string& data,
                   CallDone done = {});
+
+// `style` in the view's current document, until removed or the view loads
+// another; false when the view is gone. Main thread.
+bool add_view_style(std::uint64_t view, const UserStyle& style);
+// Removes one sheet that add_view_style gave the view, equal to `style`;
+// false when it has none such.
+bool remove_view_style(std::uint64_t view, const UserStyle& style);
 
 // A web view of no window (a background page), or the content of a
 // PageWindow, on the application's web context.

@@ -76,6 +76,10 @@ void hear_extension_worlds(App& app, WebKitUserContentManager* manager, WebKitWe
 void add_user_content(WebKitUserContentManager* manager, const std::vector<UserScript>& scripts,
                       const std::vector<UserStyle>& styles);
 
+// Tells `app` when the document `view` shows is gone: at each new main
+// document it commits, and when the view is destroyed.
+void watch_extension_documents(App& app, WebKitWebView* view);
+
 // Routes an extension message that `view` received to the application's
 // handler. False when the message is not one.
 bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message);

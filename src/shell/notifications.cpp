@@ -69,6 +69,7 @@ struct NotificationPlugin::Worker {
         std::string key;
         NotifyNotification* notification;
         std::function<void()> on_click;  // run on the main thread
+        std::function<void(bool)> on_closed;  // there too
     };
 
     GMainContext* context = g_main_context_new();
@@ -138,7 +139,7 @@ struct NotificationPlugin::Worker {
     }
 
     Result<void> show(const std::string& key, const std::string& title, const std::string& body,
-                      std::function<void()> on_click) {
+                      std::function<void()> on_click, Extras extras) {
         if (!initialized) return fail("no notification server");
         // A server that reads markup must not read the page's.
         gchar* text = markup ? g_markup_escape_text(body.c_str(), -1) : g_strdup(body.c_str());
@@ -147,12 +148,17 @@ struct NotificationPlugin::Worker {
             notify_notification_update(s->notification, title.c_str(), text, nullptr);
             notify_notification_clear_actions(s->notification);
         } else {
-            s = new Shown{this, key, notify_notification_new(title.c_str(), text, nullptr), {}};
+            s = new Shown{this, key, notify_notification_new(title.c_str(), text, nullptr), {}, {}};
             g_signal_connect(s->notification, "closed", G_CALLBACK(+[](NotifyNotification*, gpointer data) {
                                  auto* gone = static_cast<Shown*>(data);
                                  auto it = gone->owner->shown.find(gone->key);
                                  if (it == gone->owner->shown.end() || it->second != gone) return;
                                  gone->owner->shown.erase(it);
+                                 if (gone->on_closed) {
+                                     // 2: the user dismissed it.
+                                     bool by_user = notify_notification_get_closed_reason(gone->notification) == 2;
+                                     run_on_main([told = gone->on_closed, by_user] { told(by_user); });
+                                 }
                                  // Not from inside the object's own signal.
                                  GSource* later = g_idle_source_new();
                                  g_source_set_callback(
@@ -170,7 +176,9 @@ struct NotificationPlugin::Worker {
                              s);
         }
         g_free(text);
+        if (!extras.source.empty()) notify_notification_set_app_name(s->notification, extras.source.c_str());
         s->on_click = std::move(on_click);
+        s->on_closed = std::move(extras.on_closed);
         if (actions)
             notify_notification_add_action(
                 s->notification, "default", "Open",
@@ -302,12 +310,13 @@ void NotificationPlugin::start(const std::string& app_name) {
 }
 
 void NotificationPlugin::show(const std::string& key, const std::string& title, const std::string& body,
-                              std::function<void()> on_click, std::function<void(Result<void>)> done) {
+                              std::function<void()> on_click, std::function<void(Result<void>)> done,
+                              Extras extras) {
     // Known to have none: at once. Else in turn, after what came before.
     if (!worker_ || (!started_ && !start_pending_)) return done(fail("no notification server"));
     worker_->post([worker = worker_.get(), key, title, body, on_click = std::move(on_click), done = std::move(done),
-                   self = std::weak_ptr(self_)]() mutable {
-        Result<void> shown = worker->show(key, title, body, std::move(on_click));
+                   extras = std::move(extras), self = std::weak_ptr(self_)]() mutable {
+        Result<void> shown = worker->show(key, title, body, std::move(on_click), std::move(extras));
         run_on_main([self, done = std::move(done), shown = std::move(shown)] {
             auto alive = self.lock();
             if (alive && *alive) done(shown);

@@ -98,12 +98,19 @@ public:
     // Whether the server tells which notification the user chose.
     bool reports_clicks() const { return actions_; }
 
+    // What a notification may carry besides: the name it is shown under in
+    // place of the program's, and what runs on the main thread when the
+    // server closes it (true when the user dismissed it).
+    struct Extras {
+        std::string source;
+        std::function<void(bool by_user)> on_closed;
+    };
     // Shows the notification known as `key`, replacing one shown under it
     // before. Title and body are plain text. `on_click` runs on the main
     // thread when the user chooses it; `done`, there too, once the server
     // has taken it or failed to.
     void show(const std::string& key, const std::string& title, const std::string& body,
-              std::function<void()> on_click, std::function<void(Result<void>)> done);
+              std::function<void()> on_click, std::function<void(Result<void>)> done, Extras extras = {});
     // Withdraws the notification `key`; nothing when there is none.
     void withdraw(const std::string& key);
 

@@ -35,6 +35,8 @@ struct UserStyle {
     Frames frames = Frames::All;
     std::string world;
     std::vector<std::string> allow, block;
+    bool author = false;  // cascades as the page's own sheets do, not as the user's
+    bool operator==(const UserStyle&) const = default;
 };
 
 struct Rgb {

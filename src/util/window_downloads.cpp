@@ -78,6 +78,25 @@ private:
     std::shared_ptr<LastDownloadPath> last_;
 };
 
+// The window's page that also keeps where the file went.
+class SavingPage : public WindowPage {
+public:
+    using WindowPage::WindowPage;
+    void remember_download(const std::filesystem::path& path) override {
+        WindowPage::remember_download(path);
+        std::lock_guard hold(lock_);
+        saved_ = path;
+    }
+    std::optional<std::filesystem::path> saved() {
+        std::lock_guard hold(lock_);
+        return saved_;
+    }
+
+private:
+    std::mutex lock_;
+    std::optional<std::filesystem::path> saved_;
+};
+
 std::optional<std::string> configured_download_dir(shell::App& app) {
     auto setup = app.state<WindowDownloadSetup>();
     if (!setup) return std::nullopt;
@@ -131,6 +150,18 @@ void start_download_command(shell::App& app, const std::string& label, DownloadF
                             const shell::Reply& reply) {
     start_download(std::move(params), settings_of(app), std::make_shared<WindowPage>(app, label),
                    [reply](Result<void> done) { done ? reply.resolve() : reply.reject(done.error()); });
+}
+
+void start_extension_download(shell::App& app, DownloadFileParams params,
+                              std::function<void(Result<std::filesystem::path>)> done) {
+    auto setup = app.state<WindowDownloadSetup>();
+    auto page = std::make_shared<SavingPage>(app, setup ? setup->main_label : std::string());
+    start_download(std::move(params), settings_of(app), page, [page, done = std::move(done)](Result<void> ended) {
+        if (!ended) return done(fail(ended.error()));
+        auto saved = page->saved();
+        if (!saved) return done(fail("the download was saved nowhere"));
+        done(std::move(*saved));
+    });
 }
 
 void sweep_stale_partials(shell::App& app) {

@@ -34,6 +34,12 @@ struct LastDownloadPath {
 void start_download_command(shell::App& app, const std::string& label, DownloadFileParams params,
                             const shell::Reply& reply);
 
+// A download an extension asks for, as a page's download command runs it
+// but told in the main window (its toasts, its cookies). `done` gets the
+// file it was saved to, on the main thread.
+void start_extension_download(shell::App& app, DownloadFileParams params,
+                              std::function<void(Result<std::filesystem::path>)> done);
+
 // The hook the shell calls for downloads the web engine makes itself.
 shell::DownloadHook engine_download_hook(shell::App& app);
 

@@ -94,6 +94,67 @@ describe('what each world is offered', () => {
   });
 });
 
+describe('code and styles in a tab', () => {
+  const details = { code: 'document.title' };
+  const sentBy = async (run) => {
+    const { w, sent } = world({ answer: () => JSON.stringify({ ok: true, value: ['x'] }) });
+    const result = await run(w);
+    return { result: plain(result), sent: plain(sent) };
+  };
+
+  // The tab id is optional before the details; absent, null or undefined
+  // all stand for the active tab.
+  const tabsForms = [
+    ['details alone', (w) => w.browser.tabs.executeScript(details), 'tabs.executeScript', null],
+    ['a tab id', (w) => w.browser.tabs.executeScript(5, details), 'tabs.executeScript', 5],
+    ['a null tab id', (w) => w.browser.tabs.insertCSS(null, details), 'tabs.insertCSS', null],
+    ['an undefined tab id', (w) => w.browser.tabs.removeCSS(undefined, details), 'tabs.removeCSS', null],
+    ['a callback', (w) => new Promise((resolve) => w.chrome.tabs.executeScript(7, details, resolve)), 'tabs.executeScript', 7],
+    ['a callback and no tab id', (w) => new Promise((resolve) => w.chrome.tabs.executeScript(details, resolve)), 'tabs.executeScript', null],
+  ];
+  for (const [name, run, api, tabId] of tabsForms) {
+    it(`reads tabs' call with ${name}`, async () => {
+      const { result, sent } = await sentBy(run);
+      assert.deepEqual(sent, [{ api, args: { tabId, details } }]);
+      assert.deepEqual(result, ['x']);
+    });
+  }
+
+  it('sends a function as its source, with its arguments and the rest of the injection', async () => {
+    const target = { tabId: 3, frameIds: [0] };
+    const { sent } = await sentBy((w) => w.browser.scripting.executeScript({ target, func: (a, b) => a + b, args: [1, 2], world: 'MAIN' }));
+    assert.deepEqual(sent, [{ api: 'scripting.executeScript',
+                              args: { injection: { target, func: '(a, b) => a + b', args: [1, 2], world: 'MAIN' } } }]);
+  });
+
+  it('takes the older name of the function too', async () => {
+    const { sent } = await sentBy((w) => w.browser.scripting.executeScript({ target: { tabId: 1 }, function: function f() { return 1; } }));
+    assert.deepEqual(sent[0].args.injection, { target: { tabId: 1 }, func: 'function f() { return 1; }' });
+  });
+
+  it('sends styles and files as they are', async () => {
+    const { sent } = await sentBy(async (w) => {
+      await w.browser.scripting.insertCSS({ target: { tabId: 1 }, css: 'p{}' });
+      await w.chrome.scripting.removeCSS({ target: { tabId: 1 }, files: ['a.css'] });
+    });
+    assert.deepEqual(sent, [{ api: 'scripting.insertCSS', args: { injection: { target: { tabId: 1 }, css: 'p{}' } } },
+                            { api: 'scripting.removeCSS', args: { injection: { target: { tabId: 1 }, files: ['a.css'] } } }]);
+  });
+
+  it('refuses what is no injection or no function without asking native code', async () => {
+    const { w, sent } = world();
+    await assert.rejects(w.browser.scripting.executeScript(), /needs an injection/);
+    await assert.rejects(w.browser.scripting.executeScript({ target: { tabId: 1 }, func: 'alert(1)' }), /'func' must be a function/);
+    assert.deepEqual(sent, []);
+  });
+
+  it('is not offered to content scripts', () => {
+    const { w } = world({ info: { ...INFO, contentScript: true } });
+    assert.equal(w.browser.scripting, undefined);
+    assert.equal(w.chrome.scripting, undefined);
+  });
+});
+
 describe('i18n', () => {
   for (const [name, subs, expected] of [
     ['greeting', ['Ann', 'Bo'], 'Hello Ann, from Bo'],
@@ -185,7 +246,7 @@ describe('both namespaces', () => {
   it('give every asynchronous call a callback form in chrome and a promise in browser', async () => {
     const { w, sent } = world({ answer: (r) => JSON.stringify({ ok: true, value: r.api }) });
     const immediate = new Set(['runtime.getURL', 'runtime.getManifest', 'i18n.getMessage', 'i18n.getUILanguage', 'extension.getURL',
-                               'contextMenus.create']);
+      'runtime.connect', 'tabs.connect', 'contextMenus.create']);
     for (const [path, fn] of functionsOf(w.browser)) {
       if (immediate.has(path)) continue;
       const viaPromise = fn.length > 0 ? fn(1) : fn();
@@ -219,13 +280,13 @@ describe('both namespaces', () => {
 
 describe('names the program lacks', () => {
   const reads = [
-    ['a namespace', (w) => w.chrome.alarms, ['alarms']],
-    ['a function of a namespace it has', (w) => w.browser.tabs.executeScript, ['tabs.executeScript']],
+    ['a namespace', (w) => w.chrome.webRequest, ['webRequest']],
+    ['a function of a namespace it has', (w) => w.browser.tabs.duplicate, ['tabs.duplicate']],
     ['an event', (w) => w.chrome.tabs.onActivated, ['tabs.onActivated']],
     ['a member of a storage area', (w) => w.chrome.storage.local.getBytesInUse, ['storage.local.getBytesInUse']],
-    ['the same name in both namespaces, twice', (w) => [w.chrome.alarms, w.browser.alarms, w.chrome.alarms], ['alarms']],
+    ['the same name in both namespaces, twice', (w) => [w.chrome.webRequest, w.browser.webRequest, w.chrome.webRequest], ['webRequest']],
     ['a name it has', (w) => [w.chrome.runtime.id, w.browser.tabs.query, w.chrome.runtime.onMessage.addListener], []],
-    ['an in test', (w) => 'alarms' in w.chrome, []],
+    ['an in test', (w) => 'webRequest' in w.chrome, []],
     ['a promise test', (w) => w.browser.then, []],
   ];
   for (const [name, read, reported] of reads) {
@@ -238,9 +299,9 @@ describe('names the program lacks', () => {
 
   it('read as undefined, so that feature tests do not throw', () => {
     const { w } = world();
-    assert.equal(w.chrome.alarms, undefined);
-    assert.equal(w.browser.runtime.connect, undefined);
-    assert.throws(() => w.chrome.alarms.create('a'), TypeError);
+    assert.equal(w.chrome.webRequest, undefined);
+    assert.equal(w.browser.runtime.connectNative, undefined);
+    assert.throws(() => w.chrome.webRequest.onBeforeRequest.addListener(() => {}), TypeError);
   });
 
   it('count in content scripts too', () => {

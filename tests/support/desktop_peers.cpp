@@ -114,6 +114,10 @@ void NotificationServer::invoke(unsigned id, const std::string& action) {
     state_->peer->emit("ActionInvoked", g_variant_new("(us)", id, action.c_str()));
 }
 
+void NotificationServer::close(unsigned id, unsigned reason) {
+    state_->peer->emit("NotificationClosed", g_variant_new("(uu)", id, reason));
+}
+
 struct LauncherWatch::State {
     std::vector<LauncherUpdate> updates;
     guint subscription = 0;

@@ -32,6 +32,8 @@ public:
     bool wait_for_capability_read(std::chrono::milliseconds timeout, size_t nth = 1) const;
     // As when the user clicks the notification.
     void invoke(unsigned id, const std::string& action = "default");
+    // As when the server closes it; reason 2: the user dismissed it.
+    void close(unsigned id, unsigned reason = 2);
     // The server as it hangs, then as it crashes (see BusPeer).
     BusPeer& peer();
 

@@ -11,6 +11,12 @@ using nlohmann::json;
 
 std::string dump(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+std::string text_member(const json& object, const char* name) {
+    if (!object.is_object()) return {};
+    auto found = object.find(name);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 void ApiCall::ok(json value) const { reply(dump({{"ok", true}, {"value", std::move(value)}})); }
 
 void ApiCall::fail(const std::string& error) const { reply(dump({{"ok", false}, {"error", error}})); }

@@ -40,6 +40,9 @@ inline constexpr const char* kNoReceiver = "Could not establish connection. Rece
 
 std::string dump(const nlohmann::json& value);
 
+// A text member of `object`; empty when absent or of another type.
+std::string text_member(const nlohmann::json& object, const char* name);
+
 // runtime.MessageSender of a call.
 nlohmann::json sender_json(const ApiCall& call);
 

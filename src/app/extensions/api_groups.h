@@ -8,9 +8,17 @@ namespace vyre::extensions {
 // For content scripts and pages alike.
 bool runtime_api(ApiCall& call);
 bool storage_api(ApiCall& call);
+bool ports_api(ApiCall& call);
 
 // For the extension's pages alone.
 bool tabs_api(ApiCall& call);
+bool scripting_api(ApiCall& call);
+bool alarms_api(ApiCall& call);
+bool notifications_api(ApiCall& call);
+bool downloads_api(ApiCall& call);
+
+// The ports of a view's gone document close, and their other ends hear it.
+void ports_document_gone(ExtensionHost& host, std::uint64_t view);
 bool menus_api(ApiCall& call);
 
 // The extensions' context-menu items in every app window's context menu.

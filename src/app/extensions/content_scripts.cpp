@@ -39,15 +39,21 @@ std::vector<std::string> engine_patterns(const std::vector<std::string>& matches
     return out;
 }
 
+Result<std::string> read_extension_file(const std::filesystem::path& folder, const std::string& name) {
+    auto file = resolve_served_file(folder, name);
+    if (!file) return fail(name + " cannot be used: " + file.error());
+    auto text = shell::read_text_file(*file);
+    if (!text || !*text) return fail(name + " cannot be read");
+    return std::move(**text);
+}
+
 Result<ContentParts> content_parts(const std::filesystem::path& folder, const std::vector<ContentScript>& scripts,
                                    const std::string& world, const std::string& prelude) {
     ContentParts parts;
     auto read = [&](const std::string& name) -> Result<std::string> {
-        auto file = resolve_served_file(folder, name);
-        if (!file) return fail("the content script " + name + " cannot be used: " + file.error());
-        auto text = shell::read_text_file(*file);
-        if (!text || !*text) return fail("the content script " + name + " cannot be read");
-        return std::move(**text);
+        auto text = read_extension_file(folder, name);
+        if (!text) return fail("the content script " + text.error());
+        return text;
     };
     for (const ContentScript& cs : scripts) {
         // Nothing matches an empty list, and nothing is left once every

@@ -28,6 +28,10 @@ std::vector<std::string> engine_patterns(const std::vector<std::string>& matches
 // names it in errors.
 std::string blank_frame_source(const shell::UserScript& script, const std::string& name);
 
+// The text of the file `name` (a path as in the manifest) in the extension's
+// `folder`; a path that leaves the folder is refused. Errors name the file.
+Result<std::string> read_extension_file(const std::filesystem::path& folder, const std::string& name);
+
 struct ContentParts {
     std::vector<shell::UserScript> scripts;
     std::vector<shell::UserStyle> styles;

@@ -116,6 +116,7 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
         [this](std::uint64_t view, const shell::ExtensionMessage& message, shell::ExtensionReply reply) {
             handle_extension_message(*this, view, message, std::move(reply));
         });
+    app_.set_extension_documents_gone([this](std::uint64_t view) { ports_document_gone(*this, view); });
     offer_context_menu_items(*this);
     for (auto& [id, x] : extensions_) start_background(*x);
 }
@@ -123,6 +124,7 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
 ExtensionHost::~ExtensionHost() {
     app_.set_context_menu({});
     app_.set_extension_messages({});
+    app_.set_extension_documents_gone({});
     app_.set_extension_folders({});
 }
 
@@ -138,7 +140,8 @@ void ExtensionHost::load(const fs::path& folder) {
     x->locales = load_locales(folder, x->manifest.default_locale, ui_language_);
     x->base_url = std::string(shell::kExtensionScheme) + "://" + x->host + "/";
     x->page_prelude = prelude(*x, false);
-    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), prelude(*x, true));
+    x->content_prelude = prelude(*x, true);
+    auto parts = content_parts(folder, x->manifest.content_scripts, extension_world(x->host), x->content_prelude);
     if (!parts) return log("Could not load the extension " + id + ": " + parts.error());
     for (auto& s : parts->scripts) window_scripts_.push_back(std::move(s));
     for (auto& s : parts->styles) window_styles_.push_back(std::move(s));

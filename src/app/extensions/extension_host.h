@@ -17,6 +17,7 @@
 #include "app/extensions/extension_deferral.h"
 #include "app/extensions/extension_locales.h"
 #include "app/extensions/extension_manifest.h"
+#include "app/extensions/extension_ports.h"
 #include "app/extensions/extension_storage.h"
 #include "app/extensions/extension_tabs.h"
 #include "shell/app.h"
@@ -32,6 +33,7 @@ public:
         Locales locales;
         std::string base_url;      // "webkit-extension://<host>/"
         std::string page_prelude;  // the API for its own pages
+        std::string content_prelude;  // its content scripts' channel and API
         std::unique_ptr<shell::ExtensionView> background;
         bool background_ready = false;  // its page has loaded (or has none)
         std::vector<std::function<void()>> waiting;  // for the background
@@ -87,6 +89,9 @@ public:
     ExtensionTabs& tabs() { return tabs_; }
     ViewLookup view_facts() const;
     ExtensionStorage& storage() { return storage_; }
+    PortRegistry& ports() { return ports_; }
+    // The host's timer on the main loop.
+    Timer& timer() { return *timer_; }
     ContextMenuItems& menus() { return menus_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
@@ -112,6 +117,7 @@ private:
     std::set<std::pair<std::string, std::string>> reported_;  // (id, name)
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
+    PortRegistry ports_;
     ContextMenuItems menus_;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<ExtensionDeferral> deferral_;

@@ -86,6 +86,26 @@
     }
   };
 
+  // runtime.lastError: set while `fn` runs (a `chrome` callback of a failed
+  // call, a port's onDisconnect); one that `fn` never reads goes to the
+  // console, as browsers do.
+  let lastError;
+  let lastErrorRead = false;
+  const lastErrorProperty = {
+    get() { lastErrorRead = true; return lastError; },
+    configurable: true,
+  };
+  const withLastError = (message, fn) => {
+    lastError = {message};
+    lastErrorRead = false;
+    try {
+      fn();
+    } finally {
+      if (!lastErrorRead) console.error('Unchecked runtime.lastError: ' + message);
+      lastError = undefined;
+    }
+  };
+
   // Functions that answer at once, which the `chrome` object takes as they
   // are; every other one returns a promise and gets a callback form there.
   const immediate = new WeakSet();

@@ -1,11 +1,3 @@
-  // runtime.lastError: set while a `chrome` callback of a failed call
-  // runs; one the callback never reads goes to the console, as browsers do.
-  let lastError;
-  let lastErrorRead = false;
-  const lastErrorProperty = {
-    get() { lastErrorRead = true; return lastError; },
-    configurable: true,
-  };
   Object.defineProperty(api.runtime, 'lastError', lastErrorProperty);
 
   const withCallback = (fn) => (...args) => {
@@ -13,15 +5,7 @@
     const promise = Promise.resolve(fn(...args));
     if (!callback) return promise;
     promise.then((value) => callback(value), (error) => {
-      const message = error && error.message ? error.message : String(error);
-      lastError = {message};
-      lastErrorRead = false;
-      try {
-        callback();
-      } finally {
-        if (!lastErrorRead) console.error('Unchecked runtime.lastError: ' + message);
-        lastError = undefined;
-      }
+      withLastError(error && error.message ? error.message : String(error), () => callback());
     });
     return undefined;
   };

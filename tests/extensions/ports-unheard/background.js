@@ -1,0 +1,2 @@
+// Listens to messages, never to ports.
+chrome.runtime.onMessage.addListener(() => {});

@@ -1,0 +1,1 @@
+globalThis.quillFirst = true;
