@@ -24,6 +24,12 @@ std::vector<Cookie> convert(GList* list) {
         if (const char* d = soup_cookie_get_domain(c)) cookie.domain = d;
         if (const char* p = soup_cookie_get_path(c)) cookie.path = p;
         cookie.secure = soup_cookie_get_secure(c);
+        cookie.http_only = soup_cookie_get_http_only(c);
+        switch (soup_cookie_get_same_site_policy(c)) {
+            case SOUP_SAME_SITE_POLICY_NONE: cookie.same_site = "no_restriction"; break;
+            case SOUP_SAME_SITE_POLICY_LAX: cookie.same_site = "lax"; break;
+            case SOUP_SAME_SITE_POLICY_STRICT: cookie.same_site = "strict"; break;
+        }
         if (GDateTime* expires = soup_cookie_get_expires(c)) cookie.expires = g_date_time_to_unix(expires);
         out.push_back(std::move(cookie));
     }
@@ -46,7 +52,49 @@ void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
     (*done)(std::move(cookies));
 }
 
+SoupCookie* soup_cookie_of(const Cookie& cookie) {
+    SoupCookie* c = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.value_or("").c_str(),
+                                    cookie.path.value_or("/").c_str(), -1);
+    soup_cookie_set_secure(c, cookie.secure);
+    soup_cookie_set_http_only(c, cookie.http_only);
+    if (cookie.same_site == "lax") soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_LAX);
+    else if (cookie.same_site == "strict") soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_STRICT);
+    else soup_cookie_set_same_site_policy(c, SOUP_SAME_SITE_POLICY_NONE);
+    if (cookie.expires) {
+        GDateTime* expires = g_date_time_new_from_unix_utc(*cookie.expires);
+        soup_cookie_set_expires(c, expires);
+        g_date_time_unref(expires);
+    }
+    return c;
+}
+
+using Change = gboolean (*)(WebKitCookieManager*, GAsyncResult*, GError**);
+
+template <Change finish>
+void on_changed(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<CookieDoneFn> done(static_cast<CookieDoneFn*>(data));
+    GError* error = nullptr;
+    bool ok = finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+    g_clear_error(&error);
+    (*done)(ok);
+}
+
 }  // namespace
+
+void set_cookie(Window& window, const Cookie& cookie, CookieDoneFn done) {
+    SoupCookie* c = soup_cookie_of(cookie);
+    webkit_cookie_manager_add_cookie(manager_of(window), c, nullptr, on_changed<webkit_cookie_manager_add_cookie_finish>,
+                                     new CookieDoneFn(std::move(done)));
+    soup_cookie_free(c);
+}
+
+void delete_cookie(Window& window, const Cookie& cookie, CookieDoneFn done) {
+    SoupCookie* c = soup_cookie_of(cookie);
+    webkit_cookie_manager_delete_cookie(manager_of(window), c, nullptr,
+                                        on_changed<webkit_cookie_manager_delete_cookie_finish>,
+                                        new CookieDoneFn(std::move(done)));
+    soup_cookie_free(c);
+}
 
 void cookies_for_url(Window& window, const std::string& url, CookiesFn done) {
     webkit_cookie_manager_get_cookies(manager_of(window), url.c_str(), nullptr,

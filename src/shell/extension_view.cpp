@@ -283,6 +283,15 @@ bool remove_view_style(std::uint64_t view, const UserStyle& style) {
     return found != views().end() && drop_added_styles(found->second, &style);
 }
 
+void allow_cross_origin(std::uint64_t view, const std::vector<std::string>& patterns) {
+    auto found = views().find(view);
+    if (found == views().end()) return;
+    std::vector<const gchar*> list;
+    for (const std::string& p : patterns) list.push_back(p.c_str());
+    list.push_back(nullptr);
+    webkit_web_view_set_cors_allowlist(found->second, patterns.empty() ? nullptr : list.data());
+}
+
 bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message) {
     if (g_strcmp0(webkit_user_message_get_name(message), channel::kExtension) != 0) return false;
     auto pending = std::make_shared<Pending>(message);

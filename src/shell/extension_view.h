@@ -55,6 +55,12 @@ bool add_view_style(std::uint64_t view, const UserStyle& style);
 // false when it has none such.
 bool remove_view_style(std::uint64_t view, const UserStyle& style);
 
+// Lets the view's pages read responses from addresses the engine's patterns
+// ("scheme://host/path", "*" for any run) take, without the servers'
+// cross-origin consent, as an extension's host permissions allow. Before
+// its first load.
+void allow_cross_origin(std::uint64_t view, const std::vector<std::string>& patterns);
+
 // A web view of no window (a background page), or the content of a
 // PageWindow, on the application's web context.
 class ExtensionView {

@@ -346,5 +346,21 @@ TEST_F(Extensions, MissingNamesAndTheConsoleOfExtensionPagesReachTheLog) {
     EXPECT_EQ(count_of(log, "switchboard content script"), 0u) << log;
 }
 
+TEST_F(Extensions, HostPermissionsLetExtensionPagesReadAcrossOrigins) {
+    install("reach");
+    // The same, with host permissions for another site only.
+    fs::path none = install_from(fs::path(VYRE_TEST_SOURCE_DIR) / "extensions" / "reach", "reach-none");
+    std::ofstream(none / "manifest.json", std::ios::trunc)
+        << R"({"manifest_version": 2, "name": "Reach none", "version": "1",)"
+        << R"( "background": {"scripts": ["background.js"]}, "permissions": ["storage", "https://elsewhere.test/*"]})";
+    site.page("/", test_page("<p>site</p>"));
+    site.page("/plain.txt", "the site's own text");
+    Program app(test_program("site"));
+
+    EXPECT_EQ(report("reach", app), json({{"text", "the site's own text"}}));
+    json refused = report("reach-none", app);
+    EXPECT_TRUE(refused.contains("error")) << refused.dump();
+}
+
 }  // namespace
 }  // namespace vyre::test

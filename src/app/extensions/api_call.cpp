@@ -17,6 +17,18 @@ std::string text_member(const json& object, const char* name) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+bool asks_permission(const ExtensionManifest& m, std::initializer_list<std::string_view> names) {
+    for (const auto* list : {&m.permissions, &m.optional_permissions})
+        for (const std::string& p : *list)
+            for (std::string_view name : names)
+                if (p == name) return true;
+    return false;
+}
+
+bool asks_net_requests(const ExtensionManifest& m) {
+    return asks_permission(m, {"declarativeNetRequest", "declarativeNetRequestWithHostAccess"});
+}
+
 void ApiCall::ok(json value) const { reply(dump({{"ok", true}, {"value", std::move(value)}})); }
 
 void ApiCall::fail(const std::string& error) const { reply(dump({{"ok", false}, {"error", error}})); }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -42,6 +44,10 @@ std::string dump(const nlohmann::json& value);
 
 // A text member of `object`; empty when absent or of another type.
 std::string text_member(const nlohmann::json& object, const char* name);
+// Whether the manifest names one of `names` among its API permissions.
+bool asks_permission(const ExtensionManifest& manifest, std::initializer_list<std::string_view> names);
+// Whether it names either permission of declarativeNetRequest.
+bool asks_net_requests(const ExtensionManifest& manifest);
 
 // runtime.MessageSender of a call.
 nlohmann::json sender_json(const ApiCall& call);

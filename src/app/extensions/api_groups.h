@@ -19,6 +19,8 @@ bool downloads_api(ApiCall& call);
 
 // The ports of a view's gone document close, and their other ends hear it.
 void ports_document_gone(ExtensionHost& host, std::uint64_t view);
+bool cookies_api(ApiCall& call);
+bool net_request_api(ApiCall& call);
 bool menus_api(ApiCall& call);
 
 // The extensions' context-menu items in every app window's context menu.

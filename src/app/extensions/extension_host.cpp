@@ -91,6 +91,7 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
       incognito_(incognito),
       ui_language_(user_ui_language()),
       storage_(incognito ? std::nullopt : std::optional<fs::path>(app.data_dir() / "extension-storage")),
+      net_rules_(storage_, incognito ? std::nullopt : std::optional<fs::path>(app.data_dir() / "content-filters")),
       timer_(std::make_unique<MainLoopTimer>()) {
     auto folders = list_extension_directories(directory_);
     deferral_ = std::make_unique<ExtensionDeferral>(folders.size(), *timer_, [](std::string_view line) { log(line); });
@@ -99,7 +100,10 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
     std::vector<std::string> worlds;
     for (const fs::path& folder : folders) {
         load(folder);
-        deferral_->load_finished();
+        // Its request rules are on the web views before the first page loads.
+        const Extension* x = find(folder.filename().string());
+        if (!x) deferral_->load_finished();
+        else net_rules_.load(x->id, x->folder, x->manifest, [this] { deferral_->load_finished(); });
     }
     for (const auto& [id, x] : extensions_) worlds.push_back(extension_world(x->host));
     app_.set_extension_worlds(std::move(worlds));
@@ -218,11 +222,24 @@ std::optional<std::string> ExtensionHost::page_url(const Extension& x, const std
     return url->text();
 }
 
+namespace {
+
+// Where the extension's pages may read across origins: its host
+// permissions, every one granted.
+std::vector<std::string> reached_patterns(const ExtensionManifest& manifest) {
+    std::vector<std::string> hosts = manifest.host_permissions;
+    hosts.insert(hosts.end(), manifest.optional_host_permissions.begin(), manifest.optional_host_permissions.end());
+    return engine_patterns(hosts);
+}
+
+}  // namespace
+
 std::unique_ptr<shell::ExtensionView> ExtensionHost::make_hidden_view(const Extension& x) {
     shell::UserScript api;
     api.source = x.page_prelude;
     auto view = std::make_unique<shell::ExtensionView>(app_, std::vector<shell::UserScript>{api}, incognito_);
     note_view(view->id(), x.id);
+    shell::allow_cross_origin(view->id(), reached_patterns(x.manifest));
     return view;
 }
 
@@ -231,6 +248,7 @@ std::unique_ptr<shell::PageWindow> ExtensionHost::make_page_window(const Extensi
     api.source = x.page_prelude;
     auto window = std::make_unique<shell::PageWindow>(app_, title, std::vector<shell::UserScript>{api}, incognito_);
     note_view(window->view_id(), x.id);
+    shell::allow_cross_origin(window->view_id(), reached_patterns(x.manifest));
     return window;
 }
 
@@ -257,14 +275,20 @@ void ExtensionHost::add_tab(shell::Window& window) {
     std::uint64_t view = shell::extension_view_id(window);
     tab_windows_[view] = window.label();
     tabs_.register_tab(view, view_facts());
+    net_rules_.add_window(window);
+}
+
+shell::Window* ExtensionHost::tab_window(std::uint64_t view) const {
+    auto label = tab_windows_.find(view);
+    shell::Window* window = label == tab_windows_.end() ? nullptr : app_.window(label->second);
+    return window && shell::extension_view_id(*window) == view ? window : nullptr;
 }
 
 ViewLookup ExtensionHost::view_facts() const {
     return [this](ViewId view) {
         ViewFacts facts;
-        auto label = tab_windows_.find(view);
-        shell::Window* window = label == tab_windows_.end() ? nullptr : app_.window(label->second);
-        if (!window || shell::extension_view_id(*window) != view) return facts;
+        shell::Window* window = tab_window(view);
+        if (!window) return facts;
         facts.alive = true;
         facts.in_key_window = window->has_focus();
         facts.url = window->url().value_or("");

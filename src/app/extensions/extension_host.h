@@ -20,6 +20,7 @@
 #include "app/extensions/extension_ports.h"
 #include "app/extensions/extension_storage.h"
 #include "app/extensions/extension_tabs.h"
+#include "app/extensions/net_request_state.h"
 #include "shell/app.h"
 
 namespace vyre::extensions {
@@ -92,6 +93,9 @@ public:
     PortRegistry& ports() { return ports_; }
     // The host's timer on the main loop.
     Timer& timer() { return *timer_; }
+    NetRequestState& net_rules() { return net_rules_; }
+    // The app window whose web view is the tab `view`; none once it is gone.
+    shell::Window* tab_window(std::uint64_t view) const;
     ContextMenuItems& menus() { return menus_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
@@ -118,6 +122,7 @@ private:
     ExtensionTabs tabs_;
     ExtensionStorage storage_;
     PortRegistry ports_;
+    NetRequestState net_rules_;
     ContextMenuItems menus_;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<ExtensionDeferral> deferral_;
