@@ -15,6 +15,7 @@
 #include "base/result.h"
 #include "shell/capability.h"
 #include "shell/context.h"
+#include "shell/context_menu.h"
 #include "shell/downloads.h"
 #include "shell/extension_scheme.h"
 #include "shell/extension_view.h"
@@ -137,6 +138,10 @@ public:
         if (extension_documents_gone_) extension_documents_gone_(view);
     }
 
+    // What app code adds to the windows' context menus.
+    void set_context_menu(ContextMenuFn fn) { context_menu_ = std::move(fn); }
+    const ContextMenuFn& context_menu() const { return context_menu_; }
+
     // Accessory policy: windows stay off the taskbar and the pager.
     void set_accessory(bool on) { accessory_ = on; }
 
@@ -199,6 +204,7 @@ private:
     std::vector<std::string> extension_worlds_;
     ExtensionMessageFn extension_messages_;
     ExtensionDocumentGoneFn extension_documents_gone_;
+    ContextMenuFn context_menu_;
     std::vector<std::unique_ptr<Window>> windows_;
     AccessControl access_;
     DownloadHook download_hook_;

@@ -232,6 +232,7 @@ Result<Window*> App::create_window(WindowSettings s) {
     w->on_page_close_ = std::move(s.on_page_close);
     windows_.push_back(std::move(owned));
     install_ipc_bridge(*w);
+    extend_context_menu(*w, view);
     refuse_unasked_frame_downloads(view);
     keep_committed_document(view);
     if (s.opens_outside && s.open_outside)

@@ -85,6 +85,10 @@ void watch_extension_documents(App& app, WebKitWebView* view);
 // handler. False when the message is not one.
 bool receive_extension_message(App& app, WebKitWebView* view, WebKitUserMessage* message);
 
+// App code's entries in the context menu of `window`'s web view, after the
+// engine's own.
+void extend_context_menu(Window& window, WebKitWebView* view);
+
 // Makes a header bar the title bar of `window`, with the buttons when asked for.
 GtkWidget* build_title_bar(Window& window, GtkWindow* gtk_window, WebKitWebView* view, const WindowSettings& s);
 

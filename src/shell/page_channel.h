@@ -43,6 +43,11 @@ inline constexpr const char* kExtensionPagePrefix = "webkit-extension://";
 inline constexpr const char* kDialogAsker = "vyre:dialog-asker";
 inline constexpr const char* kDialogAskerType = "s";
 
+// page -> native, as a context menu's user data: what the engine's hit test
+// lacks (the selected text, a subframe's address, "video" or "audio" for a
+// media element).
+inline constexpr const char* kContextMenuFactsType = "(sss)";
+
 // Arguments larger than this, or nested deeper, are refused unread.
 inline constexpr std::size_t kMaxArgumentBytes = 16u << 20;
 inline constexpr int kMaxArgumentDepth = 256;

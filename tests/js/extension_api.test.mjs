@@ -251,7 +251,7 @@ describe('both namespaces', () => {
   it('give every asynchronous call a callback form in chrome and a promise in browser', async () => {
     const { w, sent } = world({ answer: (r) => JSON.stringify({ ok: true, value: r.api }) });
     const immediate = new Set(['runtime.getURL', 'runtime.getManifest', 'i18n.getMessage', 'i18n.getUILanguage', 'extension.getURL',
-      'runtime.connect', 'tabs.connect']);
+      'runtime.connect', 'tabs.connect', 'contextMenus.create']);
     for (const [path, fn] of functionsOf(w.browser)) {
       if (immediate.has(path)) continue;
       const viaPromise = fn.length > 0 ? fn(1) : fn();
@@ -571,5 +571,73 @@ describe('tabs, windows and navigations', () => {
     const { w } = world({ info: { ...INFO, contentScript: true } });
     assert.equal(w.browser.webNavigation, undefined);
     assert.equal(w.browser.tabs, undefined);
+  });
+});
+
+describe('contextMenus and menus', () => {
+  // The native side as the host keeps it: ids must be new, known to update.
+  const menuHost = () => {
+    const ids = new Set();
+    return (request) => {
+      const { api, args } = request;
+      const fail = (error) => JSON.stringify({ ok: false, error });
+      if (api === 'contextMenus.create') {
+        if (ids.has(args.createProperties.id)) return fail('Cannot create item with duplicate id ' + args.createProperties.id);
+        ids.add(args.createProperties.id);
+      } else if (api === 'contextMenus.update' || api === 'contextMenus.remove') {
+        if (!ids.has(args.id)) return fail('Cannot find menu item with id ' + args.id);
+        if (api === 'contextMenus.remove') ids.delete(args.id);
+      }
+      return JSON.stringify({ ok: true, value: null });
+    };
+  };
+  const click = (w, info, tab = { id: 4 }) => w.__vyreExtensionDeliver(JSON.stringify({ type: 'menuClicked', info, tab }));
+
+  it('returns the given id or a new integer at once, in both namespaces, and sends no function', async () => {
+    const { w, sent } = world({ answer: menuHost() });
+    assert.equal(w.chrome.contextMenus.create({ id: 'page', title: 'Page' }), 'page');
+    const first = w.browser.contextMenus.create({ title: 'A', onclick: () => {} });
+    const second = w.browser.menus.create({ title: 'B' });
+    assert.equal(typeof first, 'number');
+    assert.equal(second, first + 1);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    assert.deepEqual(sent.map((r) => r.api), ['contextMenus.create', 'contextMenus.create', 'contextMenus.create']);
+    assert.deepEqual(plain(sent[1].args), { createProperties: { title: 'A', id: first } });
+  });
+
+  it('calls back once created, with lastError for a duplicate id, and rejects update and remove of an unknown id', async () => {
+    const { w } = world({ answer: menuHost() });
+    const created = await new Promise((resolve) => w.chrome.contextMenus.create({ id: 'a' }, () => resolve(w.chrome.runtime.lastError)));
+    assert.equal(created, undefined);
+    const again = await new Promise((resolve) => w.chrome.contextMenus.create({ id: 'a' }, () => resolve(plain(w.chrome.runtime.lastError))));
+    assert.deepEqual(again, { message: 'Cannot create item with duplicate id a' });
+    const update = await new Promise((resolve) => w.chrome.contextMenus.update('nope', { title: 't' }, () => resolve(plain(w.chrome.runtime.lastError))));
+    assert.deepEqual(update, { message: 'Cannot find menu item with id nope' });
+    await assert.rejects(w.browser.menus.remove('nope'), /Cannot find menu item with id nope/);
+    await w.browser.contextMenus.update('a', { visible: false });
+    await w.browser.contextMenus.removeAll();
+  });
+
+  it('tells onClicked listeners and the item\'s own onclick the info and the tab, until it is removed or replaced', async () => {
+    const { w } = world({ answer: menuHost() });
+    const heard = [];
+    w.browser.menus.onClicked.addListener((info, tab) => heard.push(['listener', info.menuItemId, tab.id]));
+    const id = w.chrome.contextMenus.create({ onclick: (info, tab) => heard.push(['onclick', info.menuItemId, tab.id]) });
+    w.chrome.contextMenus.create({ id: 'other', onclick: (info) => heard.push(['other', info.menuItemId]) });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    assert.equal(await click(w, { menuItemId: id }), null);
+    await click(w, { menuItemId: 'other' });
+    await w.browser.contextMenus.update('other', { onclick: null });
+    await click(w, { menuItemId: 'other' });
+    await w.browser.contextMenus.remove(id);
+    await click(w, { menuItemId: id });
+    assert.deepEqual(heard, [['onclick', id, 4], ['listener', id, 4], ['other', 'other'], ['listener', 'other', 4],
+                             ['listener', 'other', 4], ['listener', id, 4]]);
+  });
+
+  it('is for pages alone, and chrome has no menus', () => {
+    const { w } = world({ info: { ...INFO, contentScript: true } });
+    assert.equal(w.browser.contextMenus, undefined);
+    assert.equal(world().w.chrome.menus, undefined);
   });
 });

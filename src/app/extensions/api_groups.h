@@ -22,5 +22,9 @@ bool action_api(ApiCall& call);
 
 // The ports of a view's gone document close, and their other ends hear it.
 void ports_document_gone(ExtensionHost& host, std::uint64_t view);
+bool menus_api(ApiCall& call);
+
+// The extensions' context-menu items in every app window's context menu.
+void offer_context_menu_items(ExtensionHost& host);
 
 }  // namespace vyre::extensions

@@ -12,8 +12,8 @@ namespace {
 
 // Asked in this order; the first group that knows the call answers it.
 constexpr ApiGroup kEveryScript[] = {runtime_api, storage_api, ports_api};
-constexpr ApiGroup kPagesOnly[] = {tabs_api,    scripting_api, action_api,  alarms_api,
-                                   notifications_api, downloads_api, cookies_api, net_request_api};
+constexpr ApiGroup kPagesOnly[] = {tabs_api,      scripting_api, action_api,  alarms_api,      notifications_api,
+                                   downloads_api, cookies_api,   menus_api,   net_request_api};
 
 void refuse(const shell::ExtensionReply& reply, const std::string& error) {
     reply(dump({{"ok", false}, {"error", error}}));

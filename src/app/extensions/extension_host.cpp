@@ -130,10 +130,12 @@ ExtensionHost::ExtensionHost(shell::App& app, fs::path directory, bool incognito
             handle_extension_message(*this, view, message, std::move(reply));
         });
     app_.set_extension_documents_gone([this](std::uint64_t view) { ports_document_gone(*this, view); });
+    offer_context_menu_items(*this);
     for (auto& [id, x] : extensions_) start_background(*x);
 }
 
 ExtensionHost::~ExtensionHost() {
+    app_.set_context_menu({});
     app_.set_extension_messages({});
     app_.set_extension_documents_gone({});
     app_.set_extension_folders({});

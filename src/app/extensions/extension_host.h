@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/extensions/action_state.h"
+#include "app/extensions/context_menu_items.h"
 #include "app/extensions/extension_deferral.h"
 #include "app/extensions/extension_locales.h"
 #include "app/extensions/extension_manifest.h"
@@ -110,6 +111,7 @@ public:
     // The host's timer on the main loop.
     Timer& timer() { return *timer_; }
     NetRequestState& net_rules() { return net_rules_; }
+    ContextMenuItems& menus() { return menus_; }
     // True the first time the extension reports `name` (a missing API).
     bool first_report(const std::string& id, const std::string& name);
     // The action of a loaded extension that has one.
@@ -149,6 +151,7 @@ private:
     ExtensionStorage storage_;
     PortRegistry ports_;
     NetRequestState net_rules_;
+    ContextMenuItems menus_;
     std::unique_ptr<Timer> timer_;
     std::unique_ptr<ExtensionDeferral> deferral_;
 };

@@ -55,8 +55,62 @@ gboolean on_page_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
     return TRUE;
 }
 
+// Reads, in a world of its own that no page script can change, what the
+// right click's node has of the selection (in a field too), its document's
+// address when that is a subframe's, and its media element's kind.
+constexpr const char* kReadClickFacts = R"((node) => {
+  const doc = node.ownerDocument || node;
+  const win = doc.defaultView;
+  let selection = '';
+  const field = doc.activeElement;
+  if (field && (field.localName === 'textarea' || field.localName === 'input')) {
+    try { selection = field.value.substring(field.selectionStart, field.selectionEnd); } catch (_) {}
+  }
+  if (!selection && win) selection = String(win.getSelection());
+  const element = node.nodeType === 1 ? node : node.parentElement;
+  const media = element ? element.closest('video, audio') : null;
+  return [selection, win && win !== win.top ? String(doc.URL) : '', media ? media.localName : ''];
+})";
+
+std::string string_at(JSCValue* array, unsigned index) {
+    JSCValue* v = jsc_value_object_get_property_at_index(array, index);
+    std::string out;
+    if (jsc_value_is_string(v)) {
+        char* text = jsc_value_to_string(v);
+        out = text;
+        g_free(text);
+    }
+    g_object_unref(v);
+    return out;
+}
+
+gboolean on_context_menu(WebKitWebPage*, WebKitContextMenu* menu, WebKitWebHitTestResult* hit, gpointer) {
+    static WebKitScriptWorld* const world = webkit_script_world_new_with_name("vyre-context-menu");
+    std::string facts[3];
+    if (JSCValue* node = webkit_web_hit_test_result_get_js_node(hit, world)) {
+        if (jsc_value_is_object(node)) {
+            JSCContext* context = jsc_value_get_context(node);
+            JSCValue* read = jsc_context_evaluate(context, kReadClickFacts, -1);
+            JSCValue* got = jsc_value_is_function(read)
+                                ? jsc_value_function_call(read, JSC_TYPE_VALUE, node, G_TYPE_NONE)
+                                : nullptr;
+            if (got && jsc_value_is_array(got))
+                for (unsigned i = 0; i < 3; ++i) facts[i] = string_at(got, i);
+            if (got) g_object_unref(got);
+            g_object_unref(read);
+            if (jsc_context_get_exception(context)) jsc_context_clear_exception(context);
+        }
+        g_object_unref(node);
+    }
+    webkit_context_menu_set_user_data(menu, g_variant_new("(@s@s@s)", variant_text(facts[0].c_str()),
+                                                          variant_text(facts[1].c_str()),
+                                                          variant_text(facts[2].c_str())));
+    return FALSE;
+}
+
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
     g_signal_connect(page, "user-message-received", G_CALLBACK(on_page_message), nullptr);
+    g_signal_connect(page, "context-menu", G_CALLBACK(on_context_menu), nullptr);
 }
 
 // Where a frame keeps its page world's context.
