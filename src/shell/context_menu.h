@@ -12,13 +12,13 @@ namespace vyre::shell {
 class Window;
 
 struct ContextMenuHit {
-    std::string page_url;   // the main frame's document
-    std::string frame_url;  // a subframe's document; empty in the main frame
-    std::string link_url;
-    std::string src_url;     // of the image, video or audio
-    std::string media_type;  // "image", "video", "audio", or empty
+    std::string page_url{};   // the main frame's document
+    std::string frame_url{};  // a subframe's document; empty in the main frame
+    std::string link_url{};
+    std::string src_url{};     // of the image, video or audio
+    std::string media_type{};  // "image", "video", "audio", or empty
     bool editable = false;
-    std::string selection;  // the selected text, in a field too
+    std::string selection{};  // the selected text, in a field too
 };
 
 struct ContextMenuEntry {
