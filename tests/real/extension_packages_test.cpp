@@ -204,7 +204,10 @@ TEST_F(ExtensionPackages, DebianQueryOpensItsAddressOutside) {
     for (const auto& w : x.top_windows(app.pid()))
         if (w.viewable && w.title == "Debian queries") popup = w;
     ASSERT_TRUE(popup);
-    x.click(popup->id, field[0].x + 12 - popup->x, links[1].y + links[1].height / 2 - popup->y);
+    // A middle click, as for a new tab: the query goes to tabs.create, and
+    // so to the browser. (A plain click sends the app's window there, which
+    // goes to the browser once the other site answers: none does here.)
+    x.click(popup->id, field[0].x + 12 - popup->x, links[1].y + links[1].height / 2 - popup->y, 2);
 
     const std::string wanted = "https://tracker.debian.org/dpkg";
     EXPECT_TRUE(wait_until(
@@ -214,12 +217,14 @@ TEST_F(ExtensionPackages, DebianQueryOpensItsAddressOutside) {
         },
         20s))
         << "the browser did not get " << wanted << "\n"
-        << app.standard_error();
+        << testing::PrintToString(browser.got()) << app.standard_error();
 }
 
-// A page that loads a picture from another site which sets a cookie:
-// Privacy Badger's popup names that site among the page's trackers.
-TEST_F(ExtensionPackages, DISABLED_PrivacyBadgerPopupListsThePagesTrackers) {
+// A page that loads a picture from another site which sets a cookie.
+// Privacy Badger finds trackers only through blocking webRequest, which
+// this program cannot give: its popup opens with the site's controls, and
+// the log says where its background stops.
+TEST_F(ExtensionPackages, PrivacyBadgersPopupOpensAndItsBackgroundStopsAtWebRequest) {
     INSTALL_OR_SKIP(kPrivacyBadger);
     WindowManager wm{session};
     HttpServer tracker{0, "127.0.0.2"};
@@ -236,9 +241,14 @@ TEST_F(ExtensionPackages, DISABLED_PrivacyBadgerPopupListsThePagesTrackers) {
 
     // Its items: the popup, then the options page.
     choose(main, "Down");
-    std::string text = wait_for_text(app, "Privacy Badger", "127.0.0.2");
-    EXPECT_NE(text.find("127.0.0.2"), std::string::npos) << "the popup does not list the tracker\n"
-                                                         << text << app.standard_error();
+    const std::string controls = "Disable Privacy Badger for this site";
+    std::string text = wait_for_text(app, "Privacy Badger", controls);
+    EXPECT_NE(text.find(controls), std::string::npos) << text << app.standard_error();
+    std::string log = app.standard_error();
+    EXPECT_NE(log.find("The extension privacy-badger asked for webRequest,"), std::string::npos) << log;
+    for (const char* built : {"browserAction", "cookies", "tabs.", "webNavigation"})
+        EXPECT_EQ(log.find(std::string("The extension privacy-badger asked for ") + built), std::string::npos)
+            << built << "\n" << log;
 }
 
 }  // namespace

@@ -301,9 +301,9 @@ void X11::minimize(unsigned long window) {
     if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
 }
 
-void X11::click(unsigned long window, int x, int y) {
+void X11::click(unsigned long window, int x, int y, int button) {
     std::string command = "xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                          std::to_string(y) + " click 1";
+                          std::to_string(y) + " click " + std::to_string(button);
     if (std::system(command.c_str()) != 0) throw std::runtime_error("xdotool failed: " + command);
 }
 

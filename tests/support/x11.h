@@ -112,7 +112,7 @@ public:
     void hover(unsigned long window, int x, int y);
     // A user's click (XTest, through xdotool) at x, y of the window: what
     // gives a page the user activation that popups and some links need.
-    void click(unsigned long window, int x, int y);
+    void click(unsigned long window, int x, int y, int button = 1);
     // The same in the first window of `pid`, once it shows.
     bool click_when_shown(pid_t pid, int x, int y);
 
