@@ -122,6 +122,12 @@ TEST(TabEvents, NavigationStepsOfTheMainFrame) {
             if (c.step == LoadStep::Failed) {
                 EXPECT_EQ(d["error"], "Could not connect") << c.what;
             }
+            // What extensions read of every commit (an array they take the length of).
+            EXPECT_EQ(d.contains("transitionQualifiers"), c.step == LoadStep::Committed) << c.what;
+            if (c.step == LoadStep::Committed) {
+                EXPECT_EQ(d["transitionType"], "link");
+                EXPECT_EQ(d["transitionQualifiers"], json::array());
+            }
         }
     }
 }

@@ -37,7 +37,14 @@ std::vector<json> navigation_events(const NavigationStep& s) {
     auto event = [&](const char* name) { return tab_event(name, {details}); };
     switch (s.step) {
         case shell::LoadStep::Started: return {event("webNavigation.onBeforeNavigate")};
-        case shell::LoadStep::Committed: return {event("webNavigation.onCommitted")};
+        case shell::LoadStep::Committed: {
+            // Browsers always say how the navigation came; the engine does
+            // not tell us, so it reads as a link, with no qualifiers.
+            json committed = event("webNavigation.onCommitted");
+            committed["args"][0]["transitionType"] = "link";
+            committed["args"][0]["transitionQualifiers"] = json::array();
+            return {committed};
+        }
         case shell::LoadStep::Finished:
             // The engine does not tell when the document alone has loaded;
             // by the end of the load it has.
