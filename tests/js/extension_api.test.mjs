@@ -1,13 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
-
-// The API as the build joins it, from the parts its list names.
-const PARTS_DIR = 'src/app/extensions/scripts/extension_api/';
-const source = readFileSync(PARTS_DIR + 'parts', 'utf8').split('\n')
-  .filter((line) => /^[a-z0-9_]+$/.test(line))
-  .map((name) => readFileSync(PARTS_DIR + name + '.js', 'utf8')).join('');
+import { apiSource as source, extensionWorld, plain } from './support/extension_world.mjs';
 
 const INFO = {
   id: 'reader', baseUrl: 'webkit-extension://reader/', contentScript: false,
@@ -18,26 +12,8 @@ const INFO = {
 
 // A world with the channel: `answer(request)` gives the native reply text
 // (or throws for none); every request is kept.
-// Objects of the world's realm, compared as plain data.
-const plain = (v) => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
-
-const world = ({ info = INFO, answer = () => JSON.stringify({ ok: true, value: null }), post = true, globals = {} } = {}) => {
-  const sent = [];
-  const context = { console, JSON, Promise, setTimeout, ...globals };
-  context.globalThis = context;
-  if (post) {
-    context.__vyreExtensionPost = (text, callback) => {
-      const request = JSON.parse(text);
-      sent.push(request);
-      queueMicrotask(() => {
-        try { callback(answer(request), ''); } catch (error) { callback(null, String(error.message)); }
-      });
-    };
-  }
-  vm.createContext(context);
-  vm.runInContext(`(${source})(${JSON.stringify(info)})`, context);
-  return { w: context, sent };
-};
+const world = ({ info = INFO, answer = () => JSON.stringify({ ok: true, value: null }), post = true, globals = {} } = {}) =>
+  extensionWorld({ info, reply: answer, post, globals });
 
 describe('the channel', () => {
   it('names the call and its arguments, and resolves with the value', async () => {

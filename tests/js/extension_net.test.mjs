@@ -1,33 +1,14 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import vm from 'node:vm';
-
-// The API as the build joins it, from the parts its list names.
-const PARTS_DIR = 'src/app/extensions/scripts/extension_api/';
-const source = readFileSync(PARTS_DIR + 'parts', 'utf8').split('\n')
-  .filter((line) => /^[a-z0-9_]+$/.test(line))
-  .map((name) => readFileSync(PARTS_DIR + name + '.js', 'utf8')).join('');
-
-const plain = (v) => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
+import { extensionWorld, plain } from './support/extension_world.mjs';
 
 // A world whose native side answers with `answer(request)`'s value; every
 // request is kept.
-const world = ({ permissions = [], contentScript = false, answer = () => null } = {}) => {
-  const sent = [];
-  const context = { console, JSON, Promise, setTimeout };
-  context.globalThis = context;
-  context.__vyreExtensionPost = (text, callback) => {
-    const request = JSON.parse(text);
-    sent.push(request);
-    queueMicrotask(() => callback(JSON.stringify({ ok: true, value: answer(request) }), ''));
-  };
-  vm.createContext(context);
-  const info = { id: 'x', baseUrl: 'webkit-extension://x/', contentScript, manifest: { name: 'X', permissions },
-                 messages: {}, uiLocale: 'en', uiLanguage: 'en' };
-  vm.runInContext(`(${source})(${JSON.stringify(info)})`, context);
-  return { w: context, sent };
-};
+const world = ({ permissions = [], contentScript = false, answer = () => null } = {}) => extensionWorld({
+  info: { id: 'x', baseUrl: 'webkit-extension://x/', contentScript, manifest: { name: 'X', permissions },
+          messages: {}, uiLocale: 'en', uiLanguage: 'en' },
+  reply: (request) => JSON.stringify({ ok: true, value: answer(request) }),
+});
 
 describe('cookies', () => {
   it('is there for pages with the cookies permission alone', () => {

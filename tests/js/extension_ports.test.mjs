@@ -1,13 +1,10 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import vm from 'node:vm';
+import { apiSource as joined } from './support/extension_world.mjs';
 
 // The extension API as the build joins it, in a world whose channel names
 // each new port 41, 42, ... and keeps every request.
-const DIR = 'src/app/extensions/scripts/extension_api/';
-const joined = readFileSync(DIR + 'parts', 'utf8').split('\n').filter((l) => /^[a-z0-9_]+$/.test(l))
-  .map((name) => readFileSync(DIR + name + '.js', 'utf8')).join('');
 const NO_RECEIVER = 'Could not establish connection. Receiving end does not exist.';
 
 const portWorld = ({ contentScript = false, refuse = null } = {}) => {

@@ -1,31 +1,17 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import vm from 'node:vm';
+import { extensionWorld, plain } from './support/extension_world.mjs';
 
-// alarms, notifications and downloads of the extension API, as the build
-// joins it, in a world whose channel answers what a test gives.
-const PARTS_DIR = 'src/app/extensions/scripts/extension_api/';
-const source = readFileSync(PARTS_DIR + 'parts', 'utf8').split('\n')
-  .filter((line) => /^[a-z0-9_]+$/.test(line))
-  .map((name) => readFileSync(PARTS_DIR + name + '.js', 'utf8')).join('');
-
+// alarms, notifications and downloads of the extension API, in a world
+// whose channel answers what a test gives.
 const INFO = { id: 'timekeeper', baseUrl: 'webkit-extension://timekeeper/', contentScript: false,
                manifest: { name: 'Timekeeper' }, messages: {}, uiLocale: 'en', uiLanguage: 'en' };
 
-const plain = (v) => (v === undefined ? v : JSON.parse(JSON.stringify(v)));
-
 const world = ({ contentScript = false, answer = () => null } = {}) => {
-  const sent = [];
-  const context = { console, JSON, Promise, setTimeout };
-  context.globalThis = context;
-  context.__vyreExtensionPost = (text, callback) => {
-    const request = JSON.parse(text);
-    sent.push(request);
-    queueMicrotask(() => callback(JSON.stringify({ ok: true, value: answer(request) ?? null }), ''));
-  };
-  vm.createContext(context);
-  vm.runInContext(`(${source})(${JSON.stringify({ ...INFO, contentScript })})`, context);
+  const { w: context, sent } = extensionWorld({
+    info: { ...INFO, contentScript },
+    reply: (request) => JSON.stringify({ ok: true, value: answer(request) ?? null }),
+  });
   const deliver = (event) => context.__vyreExtensionDeliver(JSON.stringify(event));
   return { w: context, sent, deliver };
 };

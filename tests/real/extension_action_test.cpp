@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "support/accessible_menu.h"
+#include "support/accessibility.h"
 #include "support/extension_test.h"
 #include "support/window_manager.h"
 
@@ -36,11 +36,11 @@ protected:
     }
 
     // The Extensions submenu once `done` holds for it.
-    std::vector<AccessibleItem> items_when(Program& app, const std::function<bool(const std::vector<AccessibleItem>&)>& done) {
-        std::vector<AccessibleItem> items;
+    std::vector<Accessibility::MenuItem> items_when(Program& app, const std::function<bool(const std::vector<Accessibility::MenuItem>&)>& done) {
+        std::vector<Accessibility::MenuItem> items;
         wait_until(
             [&] {
-                items = accessible_menu_items(app.pid(), "Extensions");
+                items = Accessibility().menu_items(app.pid(), "Extensions");
                 return done(items);
             },
             20s);
@@ -55,7 +55,7 @@ protected:
     }
 };
 
-std::string labels(const std::vector<AccessibleItem>& items) {
+std::string labels(const std::vector<Accessibility::MenuItem>& items) {
     std::string out;
     for (const auto& i : items)
         out += i.label + (i.sensitive ? "" : " (disabled)") + (i.visible ? "" : " (hidden)") + "\n";
@@ -161,7 +161,7 @@ TEST_F(ExtensionAction, APageActionsItemShowsOnceShownInTheTab) {
     json ready = report("ready", app);
     EXPECT_EQ(ready["shown"], false) << ready.dump();
     EXPECT_EQ(ready["browserAction"], "undefined") << ready.dump();
-    auto visible = [](const std::vector<AccessibleItem>& items) {
+    auto visible = [](const std::vector<Accessibility::MenuItem>& items) {
         return std::count_if(items.begin(), items.end(), [](const auto& i) { return i.visible; });
     };
     // The menu is there, its one item hidden.

@@ -38,4 +38,12 @@ std::vector<Accessibility::Box> Accessibility::boxes_of(pid_t pid, const std::st
     return found;
 }
 
+std::vector<Accessibility::MenuItem> Accessibility::menu_items(pid_t pid, const std::string& title) {
+    std::vector<MenuItem> items;
+    std::istringstream in(probe({"menu", std::to_string(pid), title}).value_or(""));
+    for (std::string line; std::getline(in, line);)
+        if (line.size() >= 4) items.push_back({line.substr(4), line[0] == '1', line[2] == '1'});
+    return items;
+}
+
 }  // namespace vyre::test

@@ -24,6 +24,14 @@ public:
     // Where the elements of that window whose name or text is `label` are
     // shown, in document order, for a click there.
     std::vector<Box> boxes_of(pid_t pid, const std::string& title, const std::string& label);
+    struct MenuItem {
+        std::string label;
+        bool sensitive = false;
+        bool visible = false;
+    };
+    // The items of the menu `title` in the program's first menu bar, in
+    // order; empty when there is none (yet).
+    std::vector<MenuItem> menu_items(pid_t pid, const std::string& title);
 };
 
 }  // namespace vyre::test
