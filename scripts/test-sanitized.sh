@@ -13,10 +13,11 @@ suppressions="$PWD/tests/sanitizer/leaks.supp"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$suppressions:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# These programs bind desktop keys or search the keyring, whose leaks sit
-# below libraries built without frame pointers: only the slow unwinder sees
-# the library function their suppression names.
-deep_stacks='^(ActivationShortcut\.HidesAndShowsEveryWindow|WebContentRecovery\.TwoDeaths|PasskeysWithKeyring\.|Secrets\.FirstUseStoresAKey)'
+# These programs bind desktop keys, search the keyring or keep their
+# accessibility bridge on, whose leaks sit below libraries built without
+# frame pointers: only the slow unwinder sees the library their suppression
+# names.
+deep_stacks='^(ActivationShortcut\.HidesAndShowsEveryWindow|WebContentRecovery\.TwoDeaths|PasskeysWithKeyring\.|Secrets\.FirstUseStoresAKey|ExtensionAction\.|ExtensionPackages\.)'
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 -E "$deep_stacks" "$@"
 ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0 \
     ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 300 -R "$deep_stacks" "$@"
