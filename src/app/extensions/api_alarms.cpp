@@ -37,8 +37,9 @@ void arm(ExtensionHost& host, const std::shared_ptr<Alarms>& alarms);
 
 void fire_due(ExtensionHost& host, const std::shared_ptr<Alarms>& alarms) {
     double now = now_ms();
-    for (auto& [id, schedule] : alarms->schedules) {
-        for (const Alarm& alarm : schedule.take_due(now)) {
+    for (auto& entry : alarms->schedules) {
+        const std::string& id = entry.first;
+        for (const Alarm& alarm : entry.second.take_due(now)) {
             json event = {{"type", "alarm"}, {"alarm", alarm_json(alarm)}};
             host.when_background_ready(id, [&host, id, event] { broadcast_event(host, id, event, false); });
         }
